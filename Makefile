@@ -1,0 +1,42 @@
+# Fretmara: the two everyday commands are `make run` and `make test`.
+BUILD      ?= build
+BENCHBUILD ?= build-bench
+FUZZBUILD  ?= build-fuzz
+# The installed program keeps the user's catalogue beside itself, so it must
+# live outside every build folder.
+PREFIX     ?= $(HOME)/Fretmara
+FUZZTIME   ?= 60
+
+.PHONY: deps configure build test bench fuzz install run clean
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
+	@cmake --build $(BUILD)
+
+test: build
+	@cd $(BUILD) && ctest --output-on-failure --timeout 600
+
+bench: deps
+	@cmake -S . -B $(BENCHBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DFRETMARA_BENCH=ON >/dev/null
+	@cmake --build $(BENCHBUILD) --target benchmarks
+	@for b in $(BENCHBUILD)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZBUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFRETMARA_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZBUILD) --target fuzz_targets
+	@for f in $(FUZZBUILD)/fuzz/fuzz_*; do echo "== $$f"; $$f -max_total_time=$(FUZZTIME) || exit 1; done
+
+install: build
+	@cmake --install $(BUILD) --prefix "$(PREFIX)" >/dev/null
+	@echo "Installed in $(PREFIX)"
+
+run: install
+	@"$(PREFIX)/fretmara"
+
+clean:
+	rm -rf $(BUILD) $(BENCHBUILD) $(FUZZBUILD)

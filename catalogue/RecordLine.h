@@ -1,0 +1,14 @@
+#pragma once
+
+#include "ScoreRecord.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+// Builds a record line; one blank is appended to the artist and to the title.
+// Throws ELineBreakError when a field holds CR or LF (the line would split).
+QByteArray BuildRecordLine(qint32 category, const QByteArray& artist, const QByteArray& title,
+                           const QByteArray& scorePath, const QByteArray& memo);
+// Throws EStringListError when the line holds fewer than five texts.
+ScoreRecord ParseRecordLine(QByteArrayView line);
+QByteArray BuildArtistFirstLine(const ScoreRecord& record);

@@ -1,0 +1,11 @@
+# fretmara_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [GUI])
+# One QtTest executable per test file; GUI tests run on the offscreen platform.
+function(fretmara_add_test)
+    cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
+    add_executable(${T_NAME} ${T_SOURCES})
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Test)
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    if(T_GUI)
+        set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    endif()
+endfunction()

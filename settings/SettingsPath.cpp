@@ -1,0 +1,3 @@
+#include "SettingsPath.h"
+
+QString SettingsPath(const QString& executablePath) { return executablePath + ".ini"; }

@@ -5,7 +5,8 @@
 
 // A settings file in the INI layout, read and written as Shift-JIS bytes so
 // that files made by the original program stay byte for byte as they were.
-// Opening reads nothing and creates nothing; every write goes to disk at once.
+// Opening reads nothing and creates nothing; every write goes to disk at once,
+// so releasing the object has nothing left to flush.
 class IniFile {
 public:
     explicit IniFile(QString path);
@@ -13,12 +14,17 @@ public:
     const QString& FileName() const { return path_; }
     // True when the file has the section and the key in it, whatever its value.
     bool ValueExists(const QByteArray& section, const QByteArray& key) const;
-    // The key's value, or fallback when the key is missing. Never fails.
+    // The key's value (at most its first 2047 characters), or fallback when
+    // the key is missing. Never fails.
     QByteArray ReadString(const QByteArray& section, const QByteArray& key,
                           const QByteArray& fallback) const;
     // Throws EIniFileException when the file cannot be written, ELineBreakError
-    // for a value holding CR or LF; the file is then left as it was.
+    // for a section, key or value holding CR or LF; the file is then left as
+    // it was.
     void WriteString(const QByteArray& section, const QByteArray& key, const QByteArray& value);
+
+    // The longest value a read returns, in characters.
+    static constexpr qsizetype kMaxValueChars = 2047;
 
 private:
     QString path_;

@@ -1,0 +1,108 @@
+#include "IniDocument.h"
+
+#include "IniLine.h"
+#include "ShiftJisBytes.h"
+
+namespace {
+
+constexpr QByteArrayView kCrLf = "\r\n";
+
+// One line of the file: its text runs from start to contentEnd, its line end
+// (CR LF, LF, CR or none at the end of the file) from contentEnd to end.
+struct LineSpan {
+    qsizetype start = 0;
+    qsizetype contentEnd = 0;
+    qsizetype end = 0;
+};
+
+LineSpan NextLine(QByteArrayView bytes, qsizetype start) {
+    LineSpan span{start, start, start};
+    while (span.contentEnd < bytes.size() && bytes[span.contentEnd] != '\r' &&
+           bytes[span.contentEnd] != '\n')
+        ++span.contentEnd;
+    span.end = span.contentEnd;
+    if (span.end < bytes.size() && bytes[span.end] == '\r')
+        ++span.end;
+    if (span.end < bytes.size() && bytes[span.end] == '\n')
+        ++span.end;
+    return span;
+}
+
+QByteArrayView Unquoted(QByteArrayView value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front())
+        return value.sliced(1, value.size() - 2);
+    return value;
+}
+
+} // namespace
+
+struct IniDocument::Found {
+    bool section = false;
+    // After the last line of the section that is not blank or a comment: where
+    // a new key goes, with whether that line lacks a line end.
+    qsizetype keyInsertAt = 0;
+    bool insertNeedsLineEnd = false;
+    bool key = false;
+    qsizetype valueStart = 0; // in the file
+    qsizetype valueEnd = 0;
+};
+
+IniDocument::IniDocument(QByteArray bytes) : bytes_(std::move(bytes)) {}
+
+IniDocument::Found IniDocument::Find(QByteArrayView section, QByteArrayView key) const {
+    Found found;
+    const QByteArrayView all(bytes_);
+    for (qsizetype pos = 0; pos < all.size();) {
+        const LineSpan span = NextLine(all, pos);
+        pos = span.end;
+        const IniLine line = IniLine::Parse(all.sliced(span.start, span.contentEnd - span.start));
+        if (line.kind() == IniLine::Kind::Section) {
+            if (found.section)
+                break; // only the first matching section counts
+            found.section = ShiftJisBytes::EqualIgnoringAsciiCase(line.name(), section);
+        }
+        if (!found.section)
+            continue;
+        if (line.kind() == IniLine::Kind::Blank || line.kind() == IniLine::Kind::Comment)
+            continue;
+        found.keyInsertAt = span.end;
+        found.insertNeedsLineEnd = span.end == span.contentEnd;
+        if (line.kind() == IniLine::Kind::Key &&
+            ShiftJisBytes::EqualIgnoringAsciiCase(line.name(), key)) {
+            found.key = true;
+            found.valueStart = span.start + line.valueStart();
+            found.valueEnd = span.start + line.valueEnd();
+            break;
+        }
+    }
+    return found;
+}
+
+std::optional<QByteArray> IniDocument::Value(QByteArrayView section, QByteArrayView key) const {
+    const Found found = Find(section, key);
+    if (!found.key)
+        return std::nullopt;
+    return Unquoted(
+               QByteArrayView(bytes_).sliced(found.valueStart, found.valueEnd - found.valueStart))
+        .toByteArray();
+}
+
+void IniDocument::SetValue(QByteArrayView section, QByteArrayView key, QByteArrayView value) {
+    const Found found = Find(section, key);
+    if (found.key) {
+        bytes_.replace(found.valueStart, found.valueEnd - found.valueStart, value);
+        return;
+    }
+    QByteArray keyLine = key.toByteArray();
+    keyLine.append('=').append(value).append(kCrLf);
+    if (found.section) {
+        if (found.insertNeedsLineEnd)
+            keyLine.prepend(kCrLf);
+        bytes_.insert(found.keyInsertAt, keyLine);
+        return;
+    }
+    if (!bytes_.isEmpty() && !bytes_.endsWith('\n') && !bytes_.endsWith('\r'))
+        bytes_.append(kCrLf);
+    bytes_.append('[').append(section).append(']').append(kCrLf).append(keyLine);
+}

@@ -5,5 +5,6 @@
 // A text that does not read as a 32-bit integer.
 class EConvertError : public Exception {
 public:
-    explicit EConvertError(const QString& text) : Exception(QStringLiteral("'%1' is not a valid integer value").arg(text)) {}
+    explicit EConvertError(const QString& text)
+        : Exception(QStringLiteral("'%1' is not a valid integer value").arg(text)) {}
 };

@@ -5,5 +5,6 @@
 // A file that exists but cannot be opened or read whole.
 class EFOpenError : public Exception {
 public:
-    explicit EFOpenError(const QString& path) : Exception(QStringLiteral("ファイル %1 は開けません").arg(path)) {}
+    explicit EFOpenError(const QString& path)
+        : Exception(QStringLiteral("ファイル %1 は開けません").arg(path)) {}
 };

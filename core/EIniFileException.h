@@ -5,5 +5,6 @@
 // The settings file could not be written.
 class EIniFileException : public Exception {
 public:
-    explicit EIniFileException(const QString& path) : Exception(QStringLiteral("%1 に書き込めません").arg(path)) {}
+    explicit EIniFileException(const QString& path)
+        : Exception(QStringLiteral("%1 に書き込めません").arg(path)) {}
 };

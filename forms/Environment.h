@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+// What the window needs from the desktop. The real program passes the real
+// services (RealEnvironment); tests record the calls and script the answers,
+// so no test opens a real dialog or launches an application.
+struct Environment {
+    // Where the catalogue and the settings file live (the executable's folder).
+    QString ProgramFolder;
+    // The executable's full path; the settings file's name follows it.
+    QString ExecutablePath;
+    // Opens a file, folder or web address with the desktop's default application.
+    std::function<void(const QUrl&)> ShellOpen;
+    // The confirmation dialog; true only for Yes.
+    std::function<bool(const QString& message)> Confirm;
+    // The error message box (caption, text).
+    std::function<void(const QString& caption, const QString& message)> ErrorBox;
+};

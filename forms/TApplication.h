@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Environment.h"
+#include "TEvents.h"
+
+class Exception;
+
+// The program-wide application object: its title, the desktop services of the
+// Environment, and the default exception handler. Every event that comes from
+// the user or the system enters the program through Dispatch, so no exception
+// ever crosses Qt's signal machinery.
+class TApplication {
+public:
+    static TApplication& Instance();
+
+    const QString& Title() const { return title_; }
+    void SetTitle(const QString& title) { title_ = title; }
+
+    const Environment& Env() const { return env_; }
+    void SetEnvironment(Environment env);
+    // The desktop's own services and dialogs for a program in `folder`.
+    static Environment RealEnvironment(const QString& executablePath);
+
+    // Runs a handler; an escaping failure goes to the default exception handler.
+    void Dispatch(const TNotifyEvent& handler);
+    // The default exception handler: an error box titled with the application title.
+    void ShowException(const Exception& e);
+    // The message as shown: "." appended when its last character sorts after ".".
+    static QString WithFullStop(const QString& message);
+
+    bool Confirm(const QString& message) const;
+    void ShellOpenPath(const QString& path) const;
+    void ShellOpenAddress(const QString& address) const;
+
+private:
+    TApplication();
+    QString title_;
+    Environment env_;
+};
+
+inline TApplication& Application() {
+    return TApplication::Instance();
+}

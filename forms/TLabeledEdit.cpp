@@ -1,0 +1,66 @@
+#include "TLabeledEdit.h"
+
+#include "TApplication.h"
+
+#include <QLabel>
+#include <QValidator>
+
+namespace {
+// Turns typed letters to upper case; assignments by the program are untouched.
+class UpperCaseValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+const int kLabelSpacing = 3;
+} // namespace
+
+TLabeledEdit::TLabeledEdit(QWidget* parent)
+    : QLineEdit(parent), TControl(this), label_(new QLabel(parent)) {
+    label_->setBuddy(this);
+    connect(this, &QLineEdit::textEdited, this, [this] { Application().Dispatch(OnChange); });
+}
+
+void TLabeledEdit::SetText(const QString& text) {
+    if (text == this->text())
+        return;
+    {
+        const QSignalBlocker blocker(this);
+        setText(text);
+    }
+    if (OnChange)
+        OnChange();
+}
+
+void TLabeledEdit::SetLabelCaption(const QString& caption) {
+    label_->setText(caption);
+    label_->adjustSize();
+    PlaceLabel();
+}
+
+void TLabeledEdit::SetCharCase(TEditCharCase charCase) {
+    setValidator(charCase == TEditCharCase::ecUpperCase ? new UpperCaseValidator(this) : nullptr);
+}
+
+void TLabeledEdit::SetColor(const QColor& color) {
+    QPalette p = palette();
+    p.setColor(QPalette::Base, color);
+    setPalette(p);
+}
+
+QColor TLabeledEdit::Color() const {
+    return palette().color(QPalette::Base);
+}
+
+void TLabeledEdit::moveEvent(QMoveEvent* event) {
+    QLineEdit::moveEvent(event);
+    PlaceLabel();
+}
+
+void TLabeledEdit::PlaceLabel() {
+    label_->move(x() - kLabelSpacing - label_->width(), y() + (height() - label_->height()) / 2);
+}

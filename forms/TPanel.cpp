@@ -1,0 +1,54 @@
+#include "TPanel.h"
+
+#include "AlignArranger.h"
+
+#include <QPainter>
+
+TPanel::TPanel(QWidget* parent) : QFrame(parent), TControl(this) {
+    setAutoFillBackground(true);
+    SetBevelOuter(TBevel::bvRaised);
+}
+
+void TPanel::SetBevelOuter(TBevel bevel) {
+    switch (bevel) {
+    case TBevel::bvNone:
+        setFrameStyle(QFrame::NoFrame);
+        break;
+    case TBevel::bvLowered:
+        setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        break;
+    case TBevel::bvRaised:
+        setFrameStyle(QFrame::Panel | QFrame::Raised);
+        break;
+    }
+    setLineWidth(1);
+    AlignArranger::Arrange(this, contentsRect());
+}
+
+void TPanel::SetColor(const QColor& color) {
+    QPalette p = palette();
+    p.setColor(QPalette::Window, color);
+    setPalette(p);
+}
+
+QColor TPanel::Color() const {
+    return palette().color(QPalette::Window);
+}
+
+void TPanel::SetCaption(const QString& caption) {
+    caption_ = caption;
+    update();
+}
+
+void TPanel::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    AlignArranger::Arrange(this, contentsRect());
+}
+
+void TPanel::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    if (!caption_.isEmpty()) {
+        QPainter painter(this);
+        painter.drawText(contentsRect(), Qt::AlignCenter, caption_);
+    }
+}

@@ -1,0 +1,28 @@
+#include "TStaticText.h"
+
+TStaticText::TStaticText(QWidget* parent) : QLabel(parent), TControl(this) {
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(1);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setWordWrap(true);
+    setAutoFillBackground(true);
+    setTextFormat(Qt::PlainText);
+}
+
+void TStaticText::SetCaption(const QString& caption) {
+    caption_ = caption;
+    // A zero-width space after each separator lets a long path wrap there.
+    QString shown = caption;
+    shown.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+    setText(shown);
+}
+
+void TStaticText::SetColor(const QColor& color) {
+    QPalette p = palette();
+    p.setColor(QPalette::Window, color);
+    setPalette(p);
+}
+
+QColor TStaticText::Color() const {
+    return palette().color(QPalette::Window);
+}

@@ -14,8 +14,10 @@
 
 namespace {
 
-constexpr QFileDevice::Permissions kAnyWrite = QFileDevice::WriteOwner | QFileDevice::WriteUser |
-                                               QFileDevice::WriteGroup | QFileDevice::WriteOther;
+// The mode bits only: the "User" flags report what the current user may do,
+// which for root is everything.
+constexpr QFileDevice::Permissions kAnyWriteBit =
+    QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
 // Another instance writing the same file finishes well within this.
 constexpr int kLockTimeoutMs = 5000;
 
@@ -37,7 +39,7 @@ std::optional<QByteArray> ReadAll(const QString& path) {
 // Root may write any file, but a file stripped of its write bits is meant to
 // stay as it is, as a read-only file does on the original platform.
 bool WriteProtected(const QFileInfo& info) {
-    return info.exists() && (!(info.permissions() & kAnyWrite) || !info.isWritable());
+    return info.exists() && (!(info.permissions() & kAnyWriteBit) || !info.isWritable());
 }
 
 // The lock sits beside the file actually written, the target of a link.

@@ -1,0 +1,363 @@
+#include "EIniFileException.h"
+#include "ELineBreakError.h"
+#include "IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Settings files hold Shift-JIS bytes; tests spell Japanese text in UTF-8.
+QByteArray Sjis(const char* utf8) {
+    QStringEncoder encoder("windows-31j");
+    return encoder.encode(QString::fromUtf8(utf8));
+}
+
+constexpr QFileDevice::Permissions kReadOnly = QFileDevice::ReadOwner | QFileDevice::ReadUser |
+                                               QFileDevice::ReadGroup | QFileDevice::ReadOther;
+
+} // namespace
+
+class tst_IniFile : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+
+    QString path() const { return dir_.filePath(QStringLiteral("fretmara.ini")); }
+    void writeFile(const QByteArray& bytes) const {
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+    QByteArray readFile() const {
+        QFile file(path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QStringList dirEntries() const {
+        return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+    QString writeError() const { return path() + QStringLiteral(" に書き込めません"); }
+
+private slots:
+    void init() {
+        QVERIFY(dir_.isValid());
+        for (const QString& name : dirEntries())
+            QVERIFY(QFile::remove(dir_.filePath(name)));
+    }
+
+    void noFileReadsFallbackAndCreatesNothing() {
+        IniFile ini(path());
+        QVERIFY(!ini.ValueExists("folder", "default"));
+        QCOMPARE(ini.ReadString("folder", "default", "Label3"), QByteArray("Label3"));
+        QVERIFY(dirEntries().isEmpty());
+    }
+
+    void read_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("section");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QByteArray>("value");
+
+        auto row = [&](const char* name, const QByteArray& content, bool exists,
+                       const QByteArray& value = {}, const QByteArray& section = "folder",
+                       const QByteArray& key = "default") {
+            QTest::newRow(name) << content << section << key << exists << value;
+        };
+        row("empty file", "", false);
+        row("section without the key", "[folder]\r\nother=x\r\n", false);
+        row("key in another section", "[other]\r\ndefault=/x\r\n[folder]\r\n", false);
+        row("key before any section", "default=/x\r\n[folder]\r\n", false);
+        row("plain", "[folder]\r\ndefault=/x\r\n", true, "/x");
+        row("no line end at the end", "[folder]\r\ndefault=/x", true, "/x");
+        row("key in other case", "[folder]\r\nDefault=/x\r\n", true, "/x");
+        row("section in other case", "[FOLDER]\r\nDEFAULT=/x\r\n", true, "/x");
+        row("empty value", "[folder]\r\ndefault=\r\n", true, "");
+        row("blank value", "[folder]\r\ndefault= \t \r\n", true, "");
+        row("blanks trimmed", "  [ folder\t]  \r\n\t default \t=  /x y \t\r\n", true, "/x y");
+        row("double quotes removed", "[folder]\r\ndefault=\"/x y\"\r\n", true, "/x y");
+        row("single quotes removed", "[folder]\r\ndefault = '/x y' \r\n", true, "/x y");
+        row("blanks inside quotes kept", "[folder]\r\ndefault=\" /x \"\r\n", true, " /x ");
+        row("one pair only", "[folder]\r\ndefault=\"\"/x\"\"\r\n", true, "\"/x\"");
+        row("empty quotes", "[folder]\r\ndefault=\"\"\r\n", true, "");
+        row("unmatched quotes kept", "[folder]\r\ndefault=\"/x'\r\n", true, "\"/x'");
+        row("lone quote kept", "[folder]\r\ndefault=\"\r\n", true, "\"");
+        row("equals in the value", "[folder]\r\ndefault=a=b\r\n", true, "a=b");
+        row("first key wins", "[folder]\r\ndefault=1\r\nDEFAULT=2\r\n", true, "1");
+        row("first section wins", "[folder]\r\ndefault=1\r\n[Folder]\r\ndefault=2\r\n", true, "1");
+        row("later duplicate section not searched", "[folder]\r\nx=1\r\n[folder]\r\ndefault=2\r\n",
+            false);
+        row("comment line", "[folder]\r\n;default=/x\r\n", false);
+        row("indented comment line", "[folder]\r\n  ; default=/x\r\n", false);
+        row("line without equals", "[folder]\r\ndefault\r\n", false);
+        row("key after comments and junk", "; c\r\n[folder]\r\n; c\r\njunk\r\n\r\ndefault=/x\r\n",
+            true, "/x");
+        row("LF line ends", "[a]\nx=1\n[folder]\ndefault=/x\n[b]\n", true, "/x");
+        row("CR line ends", "[a]\rx=1\r[folder]\rdefault=/x\r[b]\r", true, "/x");
+        row("mixed line ends", "[a]\r\n\r[folder]\n\r\ndefault=/x\r", true, "/x");
+        row("value does not run into the next line", "[folder]\rdefault=\rx=1\r", true, "");
+        row("name runs to the last bracket", "[fol]der]\r\ndefault=/x\r\n", true, "/x", "fol]der");
+        row("text after the header ignored", "[folder] ; note\r\ndefault=/x\r\n", true, "/x");
+        row("bracket without close is no header", "[folder]\r\n[x=1\r\ndefault=/x\r\n", true, "/x");
+        // "ゾ" is 83 5D: its second byte is no "]", so "[ゾ=1" is a key line.
+        row("double-byte char ending in ]", Sjis("[folder]\r\n[ゾ=1\r\ndefault=/x\r\n"), true,
+            "/x");
+        // "ー" is 81 5B, "ソ" 83 5C: names holding such bytes still match.
+        row("japanese section and key", Sjis("[ユーザー]\r\nソフト表示=値\r\n"), true, Sjis("値"),
+            Sjis("ユーザー"), Sjis("ソフト表示"));
+        // "ア" is 83 41 and 83 61 another character: only ASCII letters fold.
+        row("second bytes not case folded", "[folder]\r\n\x83\x61=/x\r\n", false, {}, "folder",
+            "\x83\x41");
+        row("japanese value", Sjis("[folder]\r\ndefault=/home/ユーザー/楽譜/ソフト\r\n"), true,
+            Sjis("/home/ユーザー/楽譜/ソフト"));
+    }
+    void read() {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, section);
+        QFETCH(QByteArray, key);
+        QFETCH(bool, exists);
+        QFETCH(QByteArray, value);
+        writeFile(content);
+        const IniFile ini(path());
+        QCOMPARE(ini.ValueExists(section, key), exists);
+        QCOMPARE(ini.ReadString(section, key, "FALLBACK"), exists ? value : "FALLBACK");
+        QCOMPARE(readFile(), content);
+    }
+
+    void valueLimit_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray kana = Sjis("譜");
+        QTest::newRow("short") << QByteArray(2046, 'a') << QByteArray(2046, 'a');
+        QTest::newRow("exactly the limit") << QByteArray(2047, 'a') << QByteArray(2047, 'a');
+        QTest::newRow("ascii cut") << QByteArray(3000, 'a') << QByteArray(2047, 'a');
+        QTest::newRow("double-byte chars count once") << kana.repeated(2100) << kana.repeated(2047);
+        QTest::newRow("double-byte char at the limit kept whole")
+            << QByteArray(2046, 'a') + kana + "bc" << QByteArray(2046, 'a') + kana;
+        QTest::newRow("quotes removed before the cut")
+            << "\"" + QByteArray(2047, 'a') + "\"" << QByteArray(2047, 'a');
+    }
+    void valueLimit() {
+        QFETCH(QByteArray, stored);
+        QFETCH(QByteArray, expected);
+        writeFile("[folder]\r\ndefault=" + stored + "\r\n");
+        QCOMPARE(IniFile(path()).ReadString("folder", "default", {}), expected);
+    }
+
+    void write_data() {
+        QTest::addColumn<bool>("fileExists");
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QByteArray>("after");
+
+        QTest::newRow("no file") << false << QByteArray() << QByteArray("/x")
+                                 << QByteArray("[folder]\r\ndefault=/x\r\n");
+        QTest::newRow("empty file")
+            << true << QByteArray() << QByteArray("/x") << QByteArray("[folder]\r\ndefault=/x\r\n");
+        QTest::newRow("empty value written")
+            << false << QByteArray() << QByteArray() << QByteArray("[folder]\r\ndefault=\r\n");
+        QTest::newRow("value written unchanged")
+            << false << QByteArray() << QByteArray(" '/x' ; y ")
+            << QByteArray("[folder]\r\ndefault= '/x' ; y \r\n");
+        QTest::newRow("section appended, others kept")
+            << true << QByteArray("; mine\n[other]\nKey = v \n\n") << QByteArray("/x")
+            << QByteArray("; mine\n[other]\nKey = v \n\n[folder]\r\ndefault=/x\r\n");
+        QTest::newRow("section appended after a last line without line end")
+            << true << QByteArray("[other]\rk=v") << QByteArray("/x")
+            << QByteArray("[other]\rk=v\r\n[folder]\r\ndefault=/x\r\n");
+        QTest::newRow("key added at the end of its section")
+            << true << QByteArray("[folder]\nother=1\n\n; next\n[next]\nk=v\n") << QByteArray("/x")
+            << QByteArray("[folder]\nother=1\ndefault=/x\r\n\n; next\n[next]\nk=v\n");
+        QTest::newRow("key added after a header without line end")
+            << true << QByteArray("[a]\n[Folder]") << QByteArray("/x")
+            << QByteArray("[a]\n[Folder]\r\ndefault=/x\r\n");
+        QTest::newRow("key added to the first of two sections")
+            << true << QByteArray("[folder]\r\na=1\r\n[folder]\r\ndefault=2\r\n")
+            << QByteArray("/x")
+            << QByteArray("[folder]\r\na=1\r\ndefault=/x\r\n[folder]\r\ndefault=2\r\n");
+        QTest::newRow("value replaced in place")
+            << true << QByteArray("[a]\r\nb=c\r\n[Folder]\r\n  Default = /old path  \r\n[z]\r\ny=1")
+            << QByteArray("/new")
+            << QByteArray("[a]\r\nb=c\r\n[Folder]\r\n  Default = /new  \r\n[z]\r\ny=1");
+        QTest::newRow("quoted value replaced")
+            << true << QByteArray("[folder]\ndefault=\"/old\"\n") << QByteArray("/new")
+            << QByteArray("[folder]\ndefault=/new\n");
+        QTest::newRow("empty value replaced")
+            << true << QByteArray("[folder]\rdefault=\rx=1\r") << QByteArray("/new")
+            << QByteArray("[folder]\rdefault=/new\rx=1\r");
+        QTest::newRow("only the first key replaced")
+            << true << QByteArray("[folder]\r\ndefault=1\r\ndefault=2\r\n") << QByteArray("/new")
+            << QByteArray("[folder]\r\ndefault=/new\r\ndefault=2\r\n");
+        QTest::newRow("value shortened to empty")
+            << true << QByteArray("[folder]\r\ndefault=/old\r\n") << QByteArray()
+            << QByteArray("[folder]\r\ndefault=\r\n");
+        // Bytes the reader skips or never sees stay too: a BOM, a NUL, odd bytes.
+        const QByteArray odd = QByteArray("\xEF\xBB\xBF", 3) + Sjis("[設定]\r\nユーザー=ソ\r\n") +
+                               QByteArray("\0x\x81\r\n\xFF\r\n", 8) + "[folder]\r\n";
+        QTest::newRow("other bytes kept")
+            << true << odd << Sjis("/楽譜") << odd + "default=" + Sjis("/楽譜") + "\r\n";
+    }
+    void write() {
+        QFETCH(bool, fileExists);
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, value);
+        QFETCH(QByteArray, after);
+        if (fileExists)
+            writeFile(before);
+        IniFile ini(path());
+        ini.WriteString("folder", "default", value);
+        QCOMPARE(readFile(), after);
+        QCOMPARE(dirEntries(), QStringList{QStringLiteral("fretmara.ini")});
+    }
+
+    void secondWriteReplacesInPlace() {
+        const QByteArray others = "; settings\r\n[view]\r\nwidth=640\r\n\r\n";
+        writeFile(others);
+        IniFile ini(path());
+        ini.WriteString("folder", "default", "/first/folder");
+        ini.WriteString("FOLDER", "Default", "/b");
+        QCOMPARE(readFile(), others + "[folder]\r\ndefault=/b\r\n");
+        QCOMPARE(IniFile(path()).ReadString("folder", "default", {}), QByteArray("/b"));
+    }
+
+    void japaneseRoundTrip_data() {
+        QTest::addColumn<QByteArray>("folder");
+        QTest::newRow("kanji") << Sjis("/home/user/楽譜");
+        // Second bytes 5C ("\"), 5B ("["), 5D ("]") and ASCII letters.
+        QTest::newRow("tricky second bytes") << Sjis("/home/ユーザー/ソフト/表示/ゾ/アイ");
+        QTest::newRow("double-byte at the end") << Sjis("/楽譜/ソ");
+        QTest::newRow("half-width kana") << Sjis("/ｶﾞｸﾌ/ｿﾌﾄ");
+    }
+    void japaneseRoundTrip() {
+        QFETCH(QByteArray, folder);
+        writeFile("[folder]\r\ndefault=/old\r\n");
+        IniFile(path()).WriteString("folder", "default", folder);
+        QCOMPARE(readFile(), "[folder]\r\ndefault=" + folder + "\r\n");
+        const IniFile ini(path());
+        QVERIFY(ini.ValueExists("folder", "default"));
+        QCOMPARE(ini.ReadString("folder", "default", {}), folder);
+    }
+
+    void writeProtected_data() {
+        QTest::addColumn<int>("permissions");
+        QTest::newRow("read only for all") << int(kReadOnly);
+        QTest::newRow("owner read only") << int(QFileDevice::ReadOwner | QFileDevice::ReadUser);
+        QTest::newRow("no bits at all") << 0;
+        QTest::newRow("read and execute")
+            << int(kReadOnly | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    }
+    void writeProtected() {
+        QFETCH(int, permissions);
+        const QByteArray content = "[folder]\r\ndefault=/old\r\n";
+        writeFile(content);
+        QVERIFY(QFile::setPermissions(path(), QFileDevice::Permissions(permissions)));
+        IniFile ini(path());
+        try {
+            ini.WriteString("folder", "default", "/new");
+            QFAIL("a write-protected file was written");
+        } catch (const EIniFileException& e) {
+            QCOMPARE(e.Message(), writeError());
+        }
+        QVERIFY(QFile::setPermissions(path(), kReadOnly | QFileDevice::WriteOwner));
+        QCOMPARE(readFile(), content);
+        QCOMPARE(dirEntries(), QStringList{QStringLiteral("fretmara.ini")});
+    }
+
+    void unwritablePlaceFails_data() {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("missing folder") << QStringLiteral("no-such-folder/fretmara.ini");
+        QTest::newRow("a folder in the way") << QStringLiteral("fretmara.ini");
+    }
+    void unwritablePlaceFails() {
+        QFETCH(QString, target);
+        if (target == QStringLiteral("fretmara.ini"))
+            QVERIFY(QDir(dir_.path()).mkdir(target));
+        const QString full = dir_.filePath(target);
+        const QStringList before = dirEntries();
+        try {
+            IniFile(full).WriteString("folder", "default", "/x");
+            QFAIL("the write did not fail");
+        } catch (const EIniFileException& e) {
+            QCOMPARE(e.Message(), full + QStringLiteral(" に書き込めません"));
+        }
+        QCOMPARE(dirEntries(), before);
+        QDir(dir_.path()).rmdir(target);
+    }
+
+    void lineBreakRefused_data() {
+        QTest::addColumn<bool>("fileExists");
+        QTest::addColumn<QByteArray>("section");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QByteArray>("value");
+        for (bool exists : {true, false}) {
+            const QByteArray tag = exists ? " (file)" : " (no file)";
+            QTest::newRow("LF in value" + tag)
+                << exists << QByteArray("folder") << QByteArray("default")
+                << QByteArray("/x\n[evil]\nk=v");
+            QTest::newRow("CR in value" + tag)
+                << exists << QByteArray("folder") << QByteArray("default") << QByteArray("/x\r");
+            QTest::newRow("CR LF in value" + tag)
+                << exists << QByteArray("folder") << QByteArray("default") << QByteArray("\r\n");
+            QTest::newRow("LF in key" + tag)
+                << exists << QByteArray("folder") << QByteArray("a\nb") << QByteArray("/x");
+            QTest::newRow("CR in section" + tag)
+                << exists << QByteArray("fol\rder") << QByteArray("default") << QByteArray("/x");
+        }
+    }
+    void lineBreakRefused() {
+        QFETCH(bool, fileExists);
+        QFETCH(QByteArray, section);
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArray, value);
+        const QByteArray content = "[folder]\r\ndefault=/old\r\n";
+        if (fileExists)
+            writeFile(content);
+        IniFile ini(path());
+        QVERIFY_THROWS_EXCEPTION(ELineBreakError, ini.WriteString(section, key, value));
+        if (fileExists) {
+            QCOMPARE(readFile(), content);
+            QCOMPARE(dirEntries(), QStringList{QStringLiteral("fretmara.ini")});
+        } else {
+            QVERIFY(dirEntries().isEmpty());
+        }
+    }
+
+    void linkStaysLink() {
+        QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("real")));
+        const QString target = dir_.filePath(QStringLiteral("real/settings.ini"));
+        {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[x]\ny=1\n");
+        }
+        QVERIFY(QFile::link(target, path()));
+        IniFile(path()).WriteString("folder", "default", "/x");
+        QVERIFY(QFileInfo(path()).isSymLink());
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("[x]\ny=1\n[folder]\r\ndefault=/x\r\n"));
+        QCOMPARE(QDir(dir_.filePath(QStringLiteral("real"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("settings.ini")});
+        QVERIFY(QFile::remove(path()));
+        QVERIFY(QFile::remove(target));
+        QVERIFY(QDir(dir_.path()).rmdir(QStringLiteral("real")));
+    }
+
+    void permissionsKept() {
+        writeFile("[folder]\r\ndefault=/old\r\n");
+        const auto permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                 QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                 QFileDevice::ReadGroup;
+        QVERIFY(QFile::setPermissions(path(), permissions));
+        IniFile(path()).WriteString("folder", "default", "/new");
+        QCOMPARE(QFileInfo(path()).permissions(), permissions);
+    }
+};
+
+QTEST_APPLESS_MAIN(tst_IniFile)
+#include "tst_IniFile.moc"

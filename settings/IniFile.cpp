@@ -37,7 +37,7 @@ std::optional<QByteArray> ReadAll(const QString& path) {
 }
 
 // Root may write any file, but a file stripped of its write bits is meant to
-// stay as it is, as a read-only file does on the original platform.
+// stay as it is, whoever runs the program.
 bool WriteProtected(const QFileInfo& info) {
     return info.exists() && (!(info.permissions() & kAnyWriteBit) || !info.isWritable());
 }

@@ -1,15 +1,50 @@
 #include "ScoreList.h"
 
+#include "EEncodingError.h"
+#include "ELineBreakError.h"
 #include "EStringListError.h"
 
 #include <QDir>
 
-ScoreList::ScoreList(const QString& folder)
-    : path_(QDir(folder).filePath(QStringLiteral("楽譜一覧.csv"))) {}
+namespace {
 
-QString ScoreList::CataloguePath() const { return path_; }
-void ScoreList::LoadOrCreateCatalogue() {}
-void ScoreList::SaveCatalogue() {}
+// A line must stay one line of the file: a line break would split it into
+// two records and a NUL byte would hide every line behind it.
+void CheckStorable(const QByteArray& line) {
+    for (const char c : line) {
+        if (c == '\r' || c == '\n')
+            throw ELineBreakError(QStringLiteral("楽譜一覧の行"));
+        if (c == '\0')
+            throw EEncodingError(QString(QChar(u'\0')));
+    }
+}
+
+} // namespace
+
+ScoreList::ScoreList(const QString& folder)
+    : file_(QDir(folder).filePath(QStringLiteral("楽譜一覧.csv"))) {}
+
+QString ScoreList::CataloguePath() const {
+    return file_.Path();
+}
+
+void ScoreList::LoadOrCreateCatalogue() {
+    if (!lines_.isEmpty()) {
+        lines_.clear();
+        ++version_;
+    }
+    std::optional<QList<QByteArray>> lines = file_.Load();
+    if (!lines) {
+        SaveCatalogue();
+        return;
+    }
+    lines_ = std::move(*lines);
+    ++version_;
+}
+
+void ScoreList::SaveCatalogue() {
+    file_.Save(lines_);
+}
 
 const QByteArray& ScoreList::Get(int index) const {
     if (index < 0 || index >= lines_.size())
@@ -18,12 +53,14 @@ const QByteArray& ScoreList::Get(int index) const {
 }
 
 void ScoreList::Add(const QByteArray& line) {
+    CheckStorable(line);
     lines_.append(line);
     ++version_;
 }
 
 void ScoreList::Put(int index, const QByteArray& line) {
     Get(index);
+    CheckStorable(line);
     lines_[index] = line;
     ++version_;
 }

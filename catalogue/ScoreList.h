@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CatalogueCollator.h"
+#include "CatalogueFile.h"
 
 #include <QByteArray>
 #include <QList>
@@ -15,10 +16,20 @@ public:
 
     QString CataloguePath() const;
     // Fills the list from the file, creating an empty file when none exists.
+    // Throws EFOpenError when the file exists but cannot be read whole (the
+    // list is then empty and every save of this run fails, so the file is
+    // never replaced by a catalogue that lacks its unread lines), and the
+    // failures of SaveCatalogue when creating the file fails.
     void LoadOrCreateCatalogue();
+    // Throws EFCreateError, EWriteError (the old file then stays whole) or
+    // EFOpenError (after a load that could not read the file).
     void SaveCatalogue();
 
     int Count() const { return lines_.size(); }
+    // Get, Put and Delete throw EStringListError for an index outside the
+    // list. Add and Put throw ELineBreakError for a line holding CR or LF and
+    // EEncodingError for one holding a NUL byte: either would split or end the
+    // line in the file. The list is unchanged after a failure.
     const QByteArray& Get(int index) const;
     void Add(const QByteArray& line);
     void Put(int index, const QByteArray& line);
@@ -31,7 +42,7 @@ public:
     CatalogueCollator& Collator() { return collator_; }
 
 private:
-    QString path_;
+    CatalogueFile file_;
     QList<QByteArray> lines_;
     quint64 version_ = 0;
     CatalogueCollator collator_;

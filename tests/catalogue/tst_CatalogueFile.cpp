@@ -1,0 +1,216 @@
+#include "CatalogueFile.h"
+#include "EFCreateError.h"
+#include "EFOpenError.h"
+#include "StoreTestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace StoreTest;
+using Lines = QList<QByteArray>;
+
+class tst_CatalogueFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void splitLines_data();
+    void splitLines();
+    void joinLines();
+    void saveKeepsModeAndLeavesNoTemporary();
+    void savesThroughSymbolicLinkChain();
+    void createsTargetOfDanglingLink();
+    void readOnlyFileIsNotReplaced();
+    void unreadableFileBlocksEverySave_data();
+    void unreadableFileBlocksEverySave();
+    void nulTailSurvivesEverySave();
+    void staleTemporaryIsIgnoredAndCleaned();
+
+private:
+    QString Path(const QTemporaryDir& dir, const char* name = "cat.csv") {
+        return dir.filePath(QString::fromUtf8(name));
+    }
+};
+
+void tst_CatalogueFile::splitLines_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Lines>("lines");
+    QTest::addColumn<QByteArray>("tail");
+    const QByteArray none;
+    QTest::newRow("a CR LF b") << QByteArray("a\r\nb") << Lines{"a", "b"} << none;
+    QTest::newRow("a LF CR b") << QByteArray("a\n\rb") << Lines{"a", "", "b"} << none;
+    QTest::newRow("a CR CR b") << QByteArray("a\r\rb") << Lines{"a", "", "b"} << none;
+    QTest::newRow("a LF LF b") << QByteArray("a\n\nb") << Lines{"a", "", "b"} << none;
+    QTest::newRow("only CR LF") << QByteArray("\r\n") << Lines{""} << none;
+    QTest::newRow("empty") << QByteArray() << Lines{} << none;
+    QTest::newRow("no final line end") << QByteArray("a\r\nb") << Lines{"a", "b"} << none;
+    QTest::newRow("final CR LF") << QByteArray("a\r\nb\r\n") << Lines{"a", "b"} << none;
+    QTest::newRow("final CR alone") << QByteArray("a\r") << Lines{"a"} << none;
+    QTest::newRow("final LF alone") << QByteArray("a\n") << Lines{"a"} << none;
+    QTest::newRow("two line ends") << QByteArray("\r\n\r\n") << Lines{"", ""} << none;
+    QTest::newRow("Shift-JIS kept as bytes") << QByteArray("\x8A\x79\x95\x88,\x83\x5C\r\n")
+                                             << Lines{"\x8A\x79\x95\x88,\x83\x5C"} << none;
+    QTest::newRow("NUL ends text")
+        << QByteArray("a\r\nb\0c\r\nd\r\n", 11) << Lines{"a", "b"} << QByteArray("\0c\r\nd\r\n", 7);
+    QTest::newRow("NUL first") << QByteArray("\0a\r\n", 4) << Lines{} << QByteArray("\0a\r\n", 4);
+    QTest::newRow("CR then NUL then LF")
+        << QByteArray("a\r\0\n", 4) << Lines{"a"} << QByteArray("\0\n", 2);
+}
+
+void tst_CatalogueFile::splitLines() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(Lines, lines);
+    QFETCH(QByteArray, tail);
+    QByteArray gotTail("not touched");
+    QCOMPARE(CatalogueFile::SplitLines(bytes, &gotTail), lines);
+    QCOMPARE(gotTail, tail);
+}
+
+void tst_CatalogueFile::joinLines() {
+    QCOMPARE(CatalogueFile::JoinLines({}), QByteArray());
+    QCOMPARE(CatalogueFile::JoinLines({""}), QByteArray("\r\n"));
+    QCOMPARE(CatalogueFile::JoinLines({"a", "", "b"}), QByteArray("a\r\n\r\nb\r\n"));
+}
+
+void tst_CatalogueFile::saveKeepsModeAndLeavesNoTemporary() {
+    QTemporaryDir dir;
+    const QString path = Path(dir);
+    QVERIFY(WriteBytes(path, "old\r\n"));
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
+    CatalogueFile file(path);
+    QCOMPARE(file.Load(), std::optional<Lines>(Lines{"old"}));
+    file.Save({"new", "lines"});
+    QCOMPARE(ReadBytes(path), QByteArray("new\r\nlines\r\n"));
+    struct stat st;
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &st) == 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0640));
+    // Only the catalogue and the hidden lock file remain.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList({".cat.csv.lock", "cat.csv"}));
+}
+
+void tst_CatalogueFile::savesThroughSymbolicLinkChain() {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("synced"));
+    const QString real = dir.filePath("synced/real.csv");
+    QVERIFY(WriteBytes(real, "old\r\n"));
+    // catalogue -> middle (absolute) -> synced/real.csv (relative)
+    QVERIFY(::symlink("synced/real.csv", QFile::encodeName(dir.filePath("middle")).constData()) ==
+            0);
+    const QString path = Path(dir);
+    QVERIFY(QFile::link(dir.filePath("middle"), path));
+
+    CatalogueFile file(path);
+    QCOMPARE(file.TargetPath(), real);
+    QCOMPARE(file.Load(), std::optional<Lines>(Lines{"old"}));
+    file.Save({"old", "new"});
+
+    QVERIFY(QFileInfo(path).isSymLink());
+    QVERIFY(QFileInfo(dir.filePath("middle")).isSymLink());
+    QCOMPARE(ReadBytes(real), QByteArray("old\r\nnew\r\n"));
+    QVERIFY(QFileInfo::exists(dir.filePath("synced/.real.csv.lock")));
+}
+
+void tst_CatalogueFile::createsTargetOfDanglingLink() {
+    QTemporaryDir dir;
+    const QString path = Path(dir);
+    QVERIFY(::symlink("elsewhere.csv", QFile::encodeName(path).constData()) == 0);
+    CatalogueFile file(path);
+    QVERIFY(!file.Load().has_value());
+    file.Save({});
+    QVERIFY(QFileInfo(path).isSymLink());
+    QVERIFY(QFileInfo(dir.filePath("elsewhere.csv")).isFile());
+    QCOMPARE(QFileInfo(dir.filePath("elsewhere.csv")).size(), 0);
+}
+
+void tst_CatalogueFile::readOnlyFileIsNotReplaced() {
+    QTemporaryDir dir;
+    const QString path = Path(dir);
+    QVERIFY(WriteBytes(path, "keep\r\n"));
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
+    CatalogueFile file(path);
+    QCOMPARE(file.Load(), std::optional<Lines>(Lines{"keep"}));
+    // Even as root, whom the kernel would let write: the bits decide.
+    QCOMPARE(ThrownMessage<EFCreateError>([&] { file.Save({"other"}); }),
+             QStringLiteral("ファイル %1 を作成できません").arg(path));
+    QCOMPARE(ReadBytes(path), QByteArray("keep\r\n"));
+    QCOMPARE(QFileInfo(path).permissions() & QFileDevice::WriteOwner, QFileDevice::Permissions());
+}
+
+void tst_CatalogueFile::unreadableFileBlocksEverySave_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("directory in its place") << "directory";
+    QTest::newRow("FIFO in its place (must not hang)") << "fifo";
+    QTest::newRow("symbolic link loop") << "loop";
+}
+
+void tst_CatalogueFile::unreadableFileBlocksEverySave() {
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = Path(dir);
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == "directory")
+        QVERIFY(QDir().mkdir(path));
+    else if (kind == "fifo")
+        QVERIFY(::mkfifo(name.constData(), 0644) == 0);
+    else
+        QVERIFY(::symlink("cat.csv", name.constData()) == 0);
+
+    CatalogueFile file(path);
+    const QString openError = QStringLiteral("ファイル %1 は開けません").arg(path);
+    QCOMPARE(ThrownMessage<EFOpenError>([&] { file.Load(); }), openError);
+    for (int attempt = 0; attempt < 2; ++attempt)
+        QCOMPARE(ThrownMessage<EFOpenError>([&] { file.Save({"a"}); }), openError);
+
+    struct stat st;
+    QVERIFY(::lstat(name.constData(), &st) == 0);
+    if (kind == "directory")
+        QVERIFY(S_ISDIR(st.st_mode));
+    else if (kind == "fifo")
+        QVERIFY(S_ISFIFO(st.st_mode));
+    else
+        QVERIFY(S_ISLNK(st.st_mode));
+    QCOMPARE(QDir(dir.path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList({"cat.csv"}));
+}
+
+void tst_CatalogueFile::nulTailSurvivesEverySave() {
+    QTemporaryDir dir;
+    const QString path = Path(dir);
+    const QByteArray tail("\0hidden,\"x\"\r\nmore\r\n", 19);
+    QVERIFY(WriteBytes(path, QByteArray("a\r\nb") + tail));
+    CatalogueFile file(path);
+    QCOMPARE(file.Load(), std::optional<Lines>(Lines{"a", "b"}));
+    file.Save({"a", "b", "c"});
+    QCOMPARE(ReadBytes(path), QByteArray("a\r\nb\r\nc\r\n") + tail);
+    file.Save({"c"});
+    QCOMPARE(ReadBytes(path), QByteArray("c\r\n") + tail);
+
+    CatalogueFile again(path);
+    QCOMPARE(again.Load(), std::optional<Lines>(Lines{"c"}));
+    again.Save({"c", "d"});
+    QCOMPARE(ReadBytes(path), QByteArray("c\r\nd\r\n") + tail);
+}
+
+void tst_CatalogueFile::staleTemporaryIsIgnoredAndCleaned() {
+    QTemporaryDir dir;
+    const QString path = Path(dir);
+    const QString stale = dir.filePath(".cat.csv.saving-Ab12Cd");
+    QVERIFY(WriteBytes(path, "real\r\n"));
+    QVERIFY(WriteBytes(stale, "half-written\r\nstale"));
+    QVERIFY(WriteBytes(dir.filePath("cat.csv.saving-notes"), "a user's file\r\n"));
+
+    CatalogueFile file(path);
+    QCOMPARE(file.Load(), std::optional<Lines>(Lines{"real"}));
+    file.Save({"real", "added"});
+    QVERIFY(!QFileInfo::exists(stale));
+    QVERIFY(QFileInfo::exists(dir.filePath("cat.csv.saving-notes")));
+    QCOMPARE(ReadBytes(path), QByteArray("real\r\nadded\r\n"));
+}
+
+QTEST_GUILESS_MAIN(tst_CatalogueFile)
+#include "tst_CatalogueFile.moc"

@@ -1,4 +1,110 @@
 #include "CommaText.h"
 
-QByteArray JoinCommaText(const QList<QByteArray>& texts) { return texts.join(','); }
-QList<QByteArray> SplitCommaText(QByteArrayView line) { return line.toByteArray().split(','); }
+#include <cstring>
+
+namespace {
+
+constexpr char kQuote = '"';
+constexpr char kComma = ',';
+
+// Blanks and control bytes: they separate texts and force quoting.
+bool IsBlank(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x01 && u <= 0x20;
+}
+
+// No second byte of a Shift-JIS character is a blank, a quote or a comma, so
+// looking at every byte finds the same as stepping over whole characters.
+bool NeedsQuotes(const QByteArray& text) {
+    for (const char c : text) {
+        if (IsBlank(c) || c == kQuote || c == kComma)
+            return true;
+    }
+    return false;
+}
+
+void AppendQuoted(QByteArray& out, const QByteArray& text) {
+    out += kQuote;
+    for (const char c : text) {
+        if (c == kQuote)
+            out += kQuote;
+        out += c;
+    }
+    out += kQuote;
+}
+
+// Reads a quoted text starting at the opening quote; a doubled quote stands
+// for one quote, and a text without closing quote runs to the end.
+QByteArray ReadQuoted(const char*& p, const char* end) {
+    QByteArray text;
+    ++p;
+    while (p < end) {
+        const auto* quote = static_cast<const char*>(std::memchr(p, kQuote, end - p));
+        if (!quote) {
+            text.append(p, end - p);
+            p = end;
+            break;
+        }
+        text.append(p, quote - p);
+        p = quote + 1;
+        if (p < end && *p == kQuote) {
+            text += kQuote;
+            ++p;
+            continue;
+        }
+        break;
+    }
+    return text;
+}
+
+} // namespace
+
+QByteArray JoinCommaText(const QList<QByteArray>& texts) {
+    // The general rule would give the empty line, which reads back as no texts.
+    if (texts.size() == 1 && texts.front().isEmpty())
+        return QByteArray(2, kQuote);
+    QByteArray out;
+    qsizetype size = 0;
+    for (const QByteArray& text : texts)
+        size += text.size() + 3;
+    out.reserve(size);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (i > 0)
+            out += kComma;
+        if (NeedsQuotes(texts[i]))
+            AppendQuoted(out, texts[i]);
+        else
+            out += texts[i];
+    }
+    return out;
+}
+
+QList<QByteArray> SplitCommaText(QByteArrayView line) {
+    QList<QByteArray> texts;
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    const auto skipBlanks = [&p, end] {
+        while (p < end && IsBlank(*p))
+            ++p;
+    };
+    skipBlanks();
+    while (p < end) {
+        if (*p == kQuote) {
+            texts.append(ReadQuoted(p, end));
+        } else {
+            const char* start = p;
+            while (p < end && !IsBlank(*p) && *p != kComma)
+                ++p;
+            texts.append(QByteArray(start, p - start));
+        }
+        skipBlanks();
+        if (p < end && *p == kComma) {
+            // A comma at the very end still announces one (empty) text.
+            if (p + 1 == end)
+                texts.append(QByteArray());
+            ++p;
+            skipBlanks();
+        }
+    }
+    return texts;
+}

@@ -1,20 +1,53 @@
 #include "RecordLine.h"
 
 #include "CommaText.h"
+#include "ELineBreakError.h"
 #include "EStringListError.h"
+
+#include <QList>
+#include <QString>
+
+namespace {
+
+constexpr qsizetype kFieldCount = 5;
+
+// The catalogue file splits lines at every CR and LF, so a field holding one
+// would break its record apart; it is refused instead.
+void RequireOneLine(const QByteArray& text, const QString& fieldName) {
+    if (text.contains('\r') || text.contains('\n'))
+        throw ELineBreakError(fieldName);
+}
+
+} // namespace
 
 QByteArray BuildRecordLine(qint32 category, const QByteArray& artist, const QByteArray& title,
                            const QByteArray& scorePath, const QByteArray& memo) {
-    return JoinCommaText({QByteArray::number(category), artist + ' ', title + ' ', scorePath, memo});
+    RequireOneLine(artist, QStringLiteral("アーティスト"));
+    RequireOneLine(title, QStringLiteral("曲名"));
+    RequireOneLine(scorePath, QStringLiteral("楽譜ファイルのパス"));
+    RequireOneLine(memo, QStringLiteral("メモ"));
+    return JoinCommaText(
+        {QByteArray::number(category), artist + ' ', title + ' ', scorePath, memo});
+}
+
+std::optional<ScoreRecord> TryParseRecordLine(QByteArrayView line) {
+    QList<QByteArray> texts = SplitCommaText(line);
+    if (texts.size() < kFieldCount)
+        return std::nullopt;
+    return ScoreRecord{std::move(texts[0]), std::move(texts[1]), std::move(texts[2]),
+                       std::move(texts[3]), std::move(texts[4])};
 }
 
 ScoreRecord ParseRecordLine(QByteArrayView line) {
-    const auto t = SplitCommaText(line);
-    if (t.size() < 5)
-        throw EStringListError(t.size());
-    return {t[0], t[1], t[2], t[3], t[4]};
+    QList<QByteArray> texts = SplitCommaText(line);
+    // Reading the fields one by one stops at the first position the line lacks.
+    if (texts.size() < kFieldCount)
+        throw EStringListError(static_cast<int>(texts.size()));
+    return {std::move(texts[0]), std::move(texts[1]), std::move(texts[2]), std::move(texts[3]),
+            std::move(texts[4])};
 }
 
-QByteArray BuildArtistFirstLine(const ScoreRecord& r) {
-    return JoinCommaText({r.Artist, r.Title, r.Category, r.ScorePath, r.Memo});
+QByteArray BuildArtistFirstLine(const ScoreRecord& record) {
+    return JoinCommaText(
+        {record.Artist, record.Title, record.Category, record.ScorePath, record.Memo});
 }

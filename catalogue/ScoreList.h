@@ -2,6 +2,7 @@
 
 #include "CatalogueCollator.h"
 #include "CatalogueFile.h"
+#include "CatalogueViewCache.h"
 
 #include <QByteArray>
 #include <QList>
@@ -40,10 +41,13 @@ public:
     // Changes whenever the lines or their order change; lets views reuse work.
     quint64 Version() const { return version_; }
     CatalogueCollator& Collator() { return collator_; }
+    // What the views of the current lines share; kept with the lines it describes.
+    CatalogueViewCache& ViewCache() { return viewCache_; }
 
 private:
     CatalogueFile file_;
     QList<QByteArray> lines_;
     quint64 version_ = 0;
     CatalogueCollator collator_;
+    CatalogueViewCache viewCache_;
 };

@@ -1,6 +1,140 @@
 #include "ShiftJisCodec.h"
 
-// Placeholder until the code page 932 tables land.
-QString ShiftJisCodec::Decode(QByteArrayView bytes) { return QString::fromLatin1(bytes); }
-QByteArray ShiftJisCodec::Encode(const QString& text) { return text.toLatin1(); }
-QByteArray ShiftJisCodec::EncodeLossy(const QString& text) { return text.toLatin1(); }
+#include <QList> // EEncodingError.h needs it
+
+#include "EEncodingError.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+
+#include <QtGlobal>
+
+namespace {
+
+// Shows every byte sequence code page 932 does not define as U+FFFD (ICU
+// would give U+001A for some single bytes), so a bad byte is visible.
+void ReplaceWithFffd(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
+                     UConverterCallbackReason reason, UErrorCode* err) {
+    if (reason != UCNV_UNASSIGNED && reason != UCNV_ILLEGAL && reason != UCNV_IRREGULAR)
+        return;
+    *err = U_ZERO_ERROR;
+    const UChar replacement = 0xFFFD;
+    ucnv_cbToUWriteUChars(args, &replacement, 1, 0, err);
+}
+
+// ICU converters keep conversion state, so each thread has its own.
+class Converter {
+public:
+    Converter() {
+        UErrorCode err = U_ZERO_ERROR;
+        cnv_ = ucnv_open("windows-31j", &err);
+        if (U_FAILURE(err))
+            qFatal("Shift-JIS converter unavailable: %s", u_errorName(err));
+        ucnv_setToUCallBack(cnv_, ReplaceWithFffd, nullptr, nullptr, nullptr, &err);
+        ucnv_setFromUCallBack(cnv_, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+        ucnv_setFallback(cnv_, false);
+    }
+    ~Converter() { ucnv_close(cnv_); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    UConverter* Get() const { return cnv_; }
+
+private:
+    UConverter* cnv_ = nullptr;
+};
+
+UConverter* ThreadConverter() {
+    thread_local Converter converter;
+    return converter.Get();
+}
+
+bool IsAscii(QByteArrayView bytes) {
+    // No early exit: the loop vectorises, and almost every text is short.
+    unsigned char seen = 0;
+    for (const char c : bytes)
+        seen |= static_cast<unsigned char>(c);
+    return seen < 0x80;
+}
+
+bool IsAscii(const QString& text) {
+    char16_t seen = 0;
+    for (const QChar c : text)
+        seen |= c.unicode();
+    return seen < 0x80;
+}
+
+// Encodes strictly; returns false when some character has no code page 932 form.
+bool TryEncode(QStringView text, QByteArray& out) {
+    UConverter* cnv = ThreadConverter();
+    ucnv_resetFromUnicode(cnv);
+    // Code page 932 needs at most two bytes per UTF-16 unit.
+    out.resize(text.size() * 2);
+    UErrorCode err = U_ZERO_ERROR;
+    const int32_t n = ucnv_fromUChars(cnv, out.data(), static_cast<int32_t>(out.size()),
+                                      reinterpret_cast<const UChar*>(text.utf16()),
+                                      static_cast<int32_t>(text.size()), &err);
+    if (U_FAILURE(err))
+        return false;
+    out.truncate(n);
+    return true;
+}
+
+// The code points of text, each as its own string (surrogate pairs kept together).
+template <typename Visit> void ForEachCharacter(const QString& text, Visit visit) {
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype len =
+            (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2
+                                                                                               : 1;
+        visit(QStringView(text).mid(i, len));
+        i += len;
+    }
+}
+
+} // namespace
+
+QString ShiftJisCodec::Decode(QByteArrayView bytes) {
+    // Code page 932 maps 0x00-0x7F to the same code points (0x5C is the backslash).
+    if (IsAscii(bytes))
+        return QString::fromLatin1(bytes);
+    UConverter* cnv = ThreadConverter();
+    ucnv_resetToUnicode(cnv);
+    // Every byte sequence gives at most one UTF-16 unit per byte.
+    QString out(bytes.size(), Qt::Uninitialized);
+    UErrorCode err = U_ZERO_ERROR;
+    const int32_t n =
+        ucnv_toUChars(cnv, reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
+                      bytes.data(), static_cast<int32_t>(bytes.size()), &err);
+    if (U_FAILURE(err))
+        return QString(bytes.size(), QChar(0xFFFD));
+    out.truncate(n);
+    return out;
+}
+
+QByteArray ShiftJisCodec::Encode(const QString& text) {
+    if (IsAscii(text))
+        return text.toLatin1();
+    QByteArray out;
+    if (TryEncode(text, out))
+        return out;
+    ForEachCharacter(text, [](QStringView character) {
+        QByteArray ignored;
+        if (!TryEncode(character, ignored))
+            throw EEncodingError(character.toString());
+    });
+    throw EEncodingError(text);
+}
+
+QByteArray ShiftJisCodec::EncodeLossy(const QString& text) {
+    if (IsAscii(text))
+        return text.toLatin1();
+    QByteArray out;
+    if (TryEncode(text, out))
+        return out;
+    // A NUL byte never occurs in a stored text, so it matches nothing.
+    out.clear();
+    ForEachCharacter(text, [&out](QStringView character) {
+        QByteArray bytes;
+        out += TryEncode(character, bytes) ? bytes : QByteArray(1, '\0');
+    });
+    return out;
+}

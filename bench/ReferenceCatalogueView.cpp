@@ -1,0 +1,86 @@
+#include "ReferenceCatalogueView.h"
+
+#include "CategoryTable.h"
+#include "CommaText.h"
+#include "EConvertError.h"
+#include "EStringListError.h"
+#include "IntegerText.h"
+#include "RecordLine.h"
+#include "ShiftJisCodec.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+ReferenceCatalogueView::ReferenceCatalogueView() : collator_(QLocale::system()) {
+    collator_.setCaseSensitivity(Qt::CaseInsensitive);
+}
+
+bool ReferenceCatalogueView::Less(const QByteArray& a, const QByteArray& b) const {
+    return collator_.compare(ShiftJisCodec::Decode(a), ShiftJisCodec::Decode(b)) < 0;
+}
+
+CatalogueView ReferenceCatalogueView::Compute(QList<QByteArray>& lines, bool categoryFilterOn,
+                                              qint32 categoryFilterCode,
+                                              const QByteArray& artistFilter) const {
+    const auto less = [this](const QByteArray& a, const QByteArray& b) { return Less(a, b); };
+    std::sort(lines.begin(), lines.end(), less);
+    CatalogueView view;
+    if (lines.isEmpty()) {
+        view.Empty = true;
+        return view;
+    }
+    QList<QByteArray> artistFirstLines;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        ScoreRecord record;
+        try {
+            record = ParseRecordLine(lines[i]);
+        } catch (const EStringListError&) {
+            continue;
+        }
+        artistFirstLines.append(BuildArtistFirstLine(record));
+        if (categoryFilterOn) {
+            try {
+                if (ParseIntegerText(record.Category) != categoryFilterCode)
+                    continue;
+            } catch (const EConvertError&) {
+                continue;
+            }
+        }
+        if (!artistFilter.isEmpty()) {
+            const QByteArray prefix = record.Artist.left(artistFilter.size());
+            if (prefix.size() != artistFilter.size())
+                continue;
+            bool same = true;
+            for (qsizetype b = 0; b < prefix.size() && same; ++b) {
+                auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 0x20) : c; };
+                same = fold(prefix[b]) == fold(artistFilter[b]);
+            }
+            if (!same)
+                continue;
+        }
+        QByteArray mark;
+        try {
+            mark = CategoryTable::Abbreviation(ParseIntegerText(record.Category));
+        } catch (const EConvertError&) {
+        }
+        view.Rows.append(ListRow{{record.Category, record.Artist, record.Title, record.ScorePath,
+                                  record.Memo, QByteArray::number(i), mark}});
+    }
+    std::sort(artistFirstLines.begin(), artistFirstLines.end(), less);
+    QByteArray openKey;
+    for (const QByteArray& line : artistFirstLines) {
+        const QList<QByteArray> texts = SplitCommaText(line);
+        QByteArray key = texts[0];
+        while (!key.isEmpty() && static_cast<unsigned char>(key.front()) <= 0x20)
+            key.remove(0, 1);
+        while (!key.isEmpty() && static_cast<unsigned char>(key.back()) <= 0x20)
+            key.chop(1);
+        if (view.Groups.isEmpty() || key != openKey) {
+            view.Groups.append(ArtistGroup{texts[0], {}});
+            openKey = key;
+        }
+        view.Groups.last().Titles.append(texts[1]);
+    }
+    return view;
+}

@@ -1,0 +1,256 @@
+#include "CatalogueGenerator.h"
+#include "CatalogueView.h"
+#include "RecordLine.h"
+#include "ReferenceCatalogueView.h"
+#include "ScoreList.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using Lines = QList<QByteArray>;
+
+namespace {
+
+QByteArray Record(const QByteArray& category, const QByteArray& artist, const QByteArray& title) {
+    return category + ",\"" + artist + "\",\"" + title + "\",/s/" + title.trimmed() + ".pdf,";
+}
+
+QList<QByteArray> Cells(const CatalogueView& view, int cell) {
+    QList<QByteArray> cells;
+    for (const ListRow& row : view.Rows)
+        cells.append(row.Cells[cell]);
+    return cells;
+}
+
+QList<QByteArray> GroupTexts(const CatalogueView& view) {
+    QList<QByteArray> texts;
+    for (const ArtistGroup& group : view.Groups)
+        texts.append(group.Text);
+    return texts;
+}
+
+QList<QByteArray> AllTitles(const CatalogueView& view) {
+    QList<QByteArray> titles;
+    for (const ArtistGroup& group : view.Groups)
+        titles += group.Titles;
+    std::sort(titles.begin(), titles.end());
+    return titles;
+}
+
+} // namespace
+
+class TestCatalogueView : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder_;
+    std::unique_ptr<ScoreList> list_;
+
+    ScoreList& ListOf(const Lines& lines) {
+        list_ = std::make_unique<ScoreList>(folder_.path());
+        for (const QByteArray& line : lines)
+            list_->Add(line);
+        return *list_;
+    }
+
+private slots:
+    void EmptyCatalogue() {
+        const CatalogueView view = ComputeCatalogueView(ListOf({}), false, 0, {});
+        QVERIFY(view.Empty);
+        QVERIFY(view.Rows.isEmpty());
+        QVERIFY(view.Groups.isEmpty());
+    }
+
+    void OnlyLinesThatAreNotRecords() {
+        const CatalogueView view = ComputeCatalogueView(ListOf({"", "a,b,c,d"}), false, 0, {});
+        QVERIFY(!view.Empty);
+        QVERIFY(view.Rows.isEmpty());
+        QVERIFY(view.Groups.isEmpty());
+    }
+
+    void CategoryFilter_data() {
+        QTest::addColumn<Lines>("lines");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<qint32>("code");
+        QTest::addColumn<Lines>("category");
+        QTest::addColumn<Lines>("mark");
+        const QByteArray mi("\x96\xA2"), yo("\x97\x5C"), ren("\x97\xFB");
+        QTest::newRow("code 3 of 0 and 3")
+            << Lines{Record("0", "A ", "a "), Record("3", "B ", "b ")} << true << 3 << Lines{"3"}
+            << Lines{mi};
+        QTest::newRow("filter off shows all")
+            << Lines{Record("0", "A ", "a "), Record("3", "B ", "b ")} << false << 3
+            << Lines{"0", "3"} << Lines{ren, mi};
+        QTest::newRow("not an integer, filter on")
+            << Lines{Record("x", "A ", "a ")} << true << 0 << Lines{} << Lines{};
+        QTest::newRow("not an integer, filter off")
+            << Lines{Record("x", "A ", "a ")} << false << 0 << Lines{"x"} << Lines{""};
+        QTest::newRow("written forms of 2")
+            << Lines{Record("2", "A ", "a "), Record("+2", "B ", "b "), Record("$2", "C ", "c ")}
+            << true << 2 << Lines{"$2", "+2", "2"} << Lines{yo, yo, yo};
+        QTest::newRow("code outside the table")
+            << Lines{Record("7", "A ", "a ")} << true << 7 << Lines{"7"} << Lines{""};
+        QTest::newRow("no category chosen")
+            << Lines{Record("-1", "A ", "a ")} << true << -1 << Lines{"-1"} << Lines{""};
+        QTest::newRow("blank after digit fails")
+            << Lines{Record("\"3 \"", "A ", "a ")} << true << 3 << Lines{} << Lines{};
+    }
+
+    // Filters decide the rows; every record stays in the tree.
+    void CategoryFilter() {
+        QFETCH(Lines, lines);
+        QFETCH(bool, on);
+        QFETCH(qint32, code);
+        QFETCH(Lines, category);
+        QFETCH(Lines, mark);
+        const CatalogueView view = ComputeCatalogueView(ListOf(lines), on, code, {});
+        Lines shown = Cells(view, 0);
+        std::sort(shown.begin(), shown.end());
+        QCOMPARE(shown, category);
+        Lines marks = Cells(view, 6);
+        std::sort(marks.begin(), marks.end());
+        std::sort(mark.begin(), mark.end());
+        QCOMPARE(marks, mark);
+        QCOMPARE(AllTitles(view).size(), lines.size());
+    }
+
+    void ArtistFilter_data() {
+        QTest::addColumn<QByteArray>("filter");
+        QTest::addColumn<QByteArray>("artist");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("prefix") << QByteArray("AB") << QByteArray("ABC ") << true;
+        QTest::newRow("lower-case artist") << QByteArray("AB") << QByteArray("abd ") << true;
+        QTest::newRow("prefix holds the blank") << QByteArray("AB") << QByteArray("A ") << false;
+        QTest::newRow("shorter artist") << QByteArray("AB") << QByteArray("A") << false;
+        QTest::newRow("filter with blank") << QByteArray("ABC ") << QByteArray("ABC ") << true;
+        QTest::newRow("filter with blank, longer name")
+            << QByteArray("ABC ") << QByteArray("ABCD ") << false;
+        QTest::newRow("lower-case filter") << QByteArray("abc") << QByteArray("ABC ") << true;
+        QTest::newRow("leading blank not removed") << QByteArray(" A") << QByteArray("A ") << false;
+        QTest::newRow("full-width not folded")
+            << QByteArray("\x82\x81") << QByteArray("\x82\x60 ") << false;
+        QTest::newRow("katakana second byte folds")
+            << QByteArray("\x83\x41") << QByteArray("\x83\x61 ") << true;
+        QTest::newRow("katakana other way")
+            << QByteArray("\x83\x61") << QByteArray("\x83\x41 ") << true;
+        QTest::newRow("cut inside a character")
+            << QByteArray("\x83") << QByteArray("\x83\x41 ") << true;
+        QTest::newRow("non-letters not folded") << QByteArray("[") << QByteArray("{ ") << false;
+        QTest::newRow("NUL from an unencodable search")
+            << QByteArray("A\0", 2) << QByteArray("A ") << false;
+    }
+
+    void ArtistFilter() {
+        QFETCH(QByteArray, filter);
+        QFETCH(QByteArray, artist);
+        QFETCH(bool, shown);
+        const CatalogueView view =
+            ComputeCatalogueView(ListOf({Record("1", artist, "t ")}), false, 0, filter);
+        QCOMPARE(view.Rows.size(), shown ? 1 : 0);
+        QCOMPARE(view.Groups.size(), 1);
+    }
+
+    void BothFiltersMustPass() {
+        ScoreList& list =
+            ListOf({Record("1", "AB ", "a "), Record("2", "AB ", "b "), Record("1", "X ", "c ")});
+        const CatalogueView view = ComputeCatalogueView(list, true, 1, "ab");
+        QCOMPARE(Cells(view, 2), Lines{"a "});
+    }
+
+    void CellsAndIndices() {
+        // The empty line sorts first and takes index 0; the gaps stay in the indices.
+        ScoreList& list = ListOf({Record("2", "C ", "c "), "", Record("1", "B ", "b "),
+                                  "0,\"A \",\"a \",\"/x y/a.pdf\",\"capo 2\",extra"});
+        CatalogueView view = ComputeCatalogueView(list, false, 0, {});
+        QCOMPARE(list.Get(0), QByteArray());
+        QCOMPARE(Cells(view, 5), Lines({"1", "2", "3"}));
+        const ListRow& first = view.Rows.first();
+        QCOMPARE(first.Cells[0], QByteArray("0"));
+        QCOMPARE(first.Cells[1], QByteArray("A "));
+        QCOMPARE(first.Cells[2], QByteArray("a "));
+        QCOMPARE(first.Cells[3], QByteArray("/x y/a.pdf"));
+        QCOMPARE(first.Cells[4], QByteArray("capo 2"));
+        QCOMPARE(first.Cells[6], QByteArray("\x97\xFB"));
+        view = ComputeCatalogueView(list, false, 0, "C");
+        QCOMPARE(Cells(view, 5), Lines({"3"}));
+        // Every index names the line it was computed from.
+        for (const ListRow& row : ComputeCatalogueView(list, false, 0, {}).Rows)
+            QCOMPARE(ParseRecordLine(list.Get(row.Cells[5].toInt())).Title, row.Cells[2]);
+    }
+
+    void GroupsIgnoreBlanksAtTheEnds() {
+        ScoreList& list = ListOf({Record("0", "ABC ", "One "), Record("0", "ABC  ", "Two "),
+                                  Record("0", "XYZ ", "Three ")});
+        const CatalogueView view = ComputeCatalogueView(list, false, 0, {});
+        QCOMPARE(view.Groups.size(), 2);
+        const ArtistGroup& abc = view.Groups[0];
+        QCOMPARE(abc.Titles.size(), 2);
+        // The group's text is the artist of its first line, as read.
+        QCOMPARE(abc.Text, abc.Titles[0] == "One " ? QByteArray("ABC ") : QByteArray("ABC  "));
+        QCOMPARE(view.Groups[1].Text, QByteArray("XYZ "));
+        QCOMPARE(view.Groups[1].Titles, Lines{"Three "});
+    }
+
+    // The order ignores case, the group key does not: alternating spellings
+    // open a group each time.
+    void CaseVariantsAlternate() {
+        ScoreList& list = ListOf(
+            {Record("0", "abc ", "t1 "), Record("0", "ABC ", "t2 "), Record("0", "abc ", "t3 ")});
+        const CatalogueView view = ComputeCatalogueView(list, false, 0, {});
+        QCOMPARE(GroupTexts(view), Lines({"abc ", "ABC ", "abc "}));
+        QCOMPARE(view.Groups[1].Titles, Lines{"t2 "});
+    }
+
+    void BlankArtistOpensGroup() {
+        ScoreList& list = ListOf({Record("0", " ", "t1 "), Record("0", "  ", "t2 ")});
+        const CatalogueView view = ComputeCatalogueView(list, false, 0, {});
+        QCOMPARE(view.Groups.size(), 1);
+        QVERIFY(view.Groups[0].Text == " " || view.Groups[0].Text == "  ");
+        QCOMPARE(view.Groups[0].Titles.size(), 2);
+    }
+
+    // Every later view, after any edit or filter change, equals the view
+    // computed from scratch without caches.
+    void CachedViewsEqualFreshViews() {
+        CatalogueGenerator generator(3, 300);
+        ScoreList& list = ListOf(generator.Lines(1500));
+        const QList<QByteArray> filters =
+            generator.ArtistFilters(6) + QList<QByteArray>{"", "T", "th"};
+        const ReferenceCatalogueView reference;
+        QRandomGenerator random(5);
+        for (int step = 0; step < 24; ++step) {
+            switch (step % 4) {
+            case 1:
+                list.Add(generator.NextRecordLine());
+                break;
+            case 2:
+                list.Put(random.bounded(list.Count()), generator.NextRecordLine());
+                break;
+            case 3:
+                list.Delete(random.bounded(list.Count()));
+                break;
+            default:
+                break;
+            }
+            for (int f = 0; f < 3; ++f) {
+                const QByteArray filter = filters[(step * 3 + f) % filters.size()];
+                const bool on = f == 1;
+                const qint32 code = step % 5;
+                const CatalogueView view = ComputeCatalogueView(list, on, code, filter);
+                QList<QByteArray> lines = list.Lines();
+                const CatalogueView expected = reference.Compute(lines, on, code, filter);
+                QCOMPARE(lines, list.Lines());
+                QCOMPARE(view.Rows.size(), expected.Rows.size());
+                for (qsizetype r = 0; r < view.Rows.size(); ++r)
+                    QCOMPARE(view.Rows[r].Cells, expected.Rows[r].Cells);
+                QCOMPARE(GroupTexts(view), GroupTexts(expected));
+                for (qsizetype g = 0; g < view.Groups.size(); ++g)
+                    QCOMPARE(view.Groups[g].Titles, expected.Groups[g].Titles);
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCatalogueView)
+#include "tst_CatalogueView.moc"

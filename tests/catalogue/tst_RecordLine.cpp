@@ -1,0 +1,137 @@
+#include "CategoryTable.h"
+#include "ELineBreakError.h"
+#include "EStringListError.h"
+#include "RecordLine.h"
+#include "ShiftJisCodec.h"
+
+#include <QTest>
+
+class TestRecordLine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void BuildsAndReadsBack_data() {
+        QTest::addColumn<qint32>("code");
+        QTest::addColumn<QByteArray>("artist");
+        QTest::addColumn<QByteArray>("title");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("memo");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArray>("artistFirst");
+        QTest::newRow("empty path and memo")
+            << 3 << QByteArray("ABC") << QByteArray("Song") << QByteArray() << QByteArray()
+            << QByteArray("3,\"ABC \",\"Song \",,") << QByteArray("\"ABC \",\"Song \",3,,");
+        QTest::newRow("blank quotes memo only")
+            << 0 << QByteArray("The Band") << QByteArray("Blue")
+            << QByteArray("C:\\Scores\\blue.pdf") << QByteArray("capo 2")
+            << QByteArray("0,\"The Band \",\"Blue \",C:\\Scores\\blue.pdf,\"capo 2\"")
+            << QByteArray("\"The Band \",\"Blue \",0,C:\\Scores\\blue.pdf,\"capo 2\"");
+        QTest::newRow("quotes and comma in memo")
+            << 1 << QByteArray("A") << QByteArray("B") << QByteArray()
+            << QByteArray("say \"hi\", twice")
+            << QByteArray("1,\"A \",\"B \",,\"say \"\"hi\"\", twice\"")
+            << QByteArray("\"A \",\"B \",1,,\"say \"\"hi\"\", twice\"");
+        QTest::newRow("no category")
+            << -1 << QByteArray("A") << QByteArray("B") << QByteArray() << QByteArray()
+            << QByteArray("-1,\"A \",\"B \",,") << QByteArray("\"A \",\"B \",-1,,");
+        QTest::newRow("artist ending in blank gets another")
+            << 2 << QByteArray("ABC ") << QByteArray("T") << QByteArray() << QByteArray()
+            << QByteArray("2,\"ABC  \",\"T \",,") << QByteArray("\"ABC  \",\"T \",2,,");
+        QTest::newRow("Shift-JIS path")
+            << 4 << QByteArray("\x83\x5C") << QByteArray("\x97\x5C")
+            << QByteArray("/s/\x83\x5C.pdf") << QByteArray()
+            << QByteArray("4,\"\x83\x5C \",\"\x97\x5C \",/s/\x83\x5C.pdf,")
+            << QByteArray("\"\x83\x5C \",\"\x97\x5C \",4,/s/\x83\x5C.pdf,");
+    }
+
+    void BuildsAndReadsBack() {
+        QFETCH(qint32, code);
+        QFETCH(QByteArray, artist);
+        QFETCH(QByteArray, title);
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, memo);
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, artistFirst);
+        QCOMPARE(BuildRecordLine(code, artist, title, path, memo), line);
+        const ScoreRecord record = ParseRecordLine(line);
+        QCOMPARE(record.Category, QByteArray::number(code));
+        QCOMPARE(record.Artist, artist + ' ');
+        QCOMPARE(record.Title, title + ' ');
+        QCOMPARE(record.ScorePath, path);
+        QCOMPARE(record.Memo, memo);
+        QCOMPARE(BuildArtistFirstLine(record), artistFirst);
+    }
+
+    void RefusesLineBreaks_data() {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QByteArray>("breakBytes");
+        QTest::addColumn<QString>("message");
+        const QString artist = QStringLiteral("アーティストに改行を含めることはできません");
+        const QString memo = QStringLiteral("メモに改行を含めることはできません");
+        QTest::newRow("LF in artist") << 0 << QByteArray("\n") << artist;
+        QTest::newRow("CR in artist") << 0 << QByteArray("\r") << artist;
+        QTest::newRow("CR LF in title")
+            << 1 << QByteArray("\r\n") << QStringLiteral("曲名に改行を含めることはできません");
+        QTest::newRow("LF in path")
+            << 2 << QByteArray("\n")
+            << QStringLiteral("楽譜ファイルのパスに改行を含めることはできません");
+        QTest::newRow("LF in memo") << 3 << QByteArray("\n") << memo;
+        QTest::newRow("CR in memo") << 3 << QByteArray("\r") << memo;
+    }
+
+    void RefusesLineBreaks() {
+        QFETCH(int, field);
+        QFETCH(QByteArray, breakBytes);
+        QFETCH(QString, message);
+        QList<QByteArray> texts{"a", "b", "c", "d"};
+        texts[field] = "one" + breakBytes + "two";
+        try {
+            BuildRecordLine(0, texts[0], texts[1], texts[2], texts[3]);
+            QFAIL("a line break was accepted");
+        } catch (const ELineBreakError& e) {
+            QCOMPARE(e.Message(), message);
+        }
+    }
+
+    void ReadsOnlyLinesOfFiveTexts_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<int>("missingIndex");
+        QTest::newRow("empty line") << QByteArray() << 0;
+        QTest::newRow("four texts") << QByteArray("1,\"A \",\"B \",x") << 4;
+        QTest::newRow("blanks only") << QByteArray("   ") << 0;
+    }
+
+    void ReadsOnlyLinesOfFiveTexts() {
+        QFETCH(QByteArray, line);
+        QFETCH(int, missingIndex);
+        QVERIFY(!TryParseRecordLine(line));
+        try {
+            ParseRecordLine(line);
+            QFAIL("not a record, yet read");
+        } catch (const EStringListError& e) {
+            QCOMPARE(
+                e.Message(),
+                QStringLiteral("リストのインデックスが範囲を超えています (%1)").arg(missingIndex));
+        }
+    }
+
+    void SixTextsGiveFirstFive() {
+        const ScoreRecord record = ParseRecordLine("1,A,B,C,D,E");
+        QCOMPARE(record.Category, QByteArray("1"));
+        QCOMPARE(record.Memo, QByteArray("D"));
+    }
+
+    void CategoryTableMarks() {
+        QCOMPARE(CategoryTable::Names(),
+                 QStringList({"練習中", "練習終了", "予定曲", "未着手", "その他"}));
+        const QStringList marks{"練", "終", "予", "未", "他"};
+        for (int code = 0; code < 5; ++code)
+            QCOMPARE(ShiftJisCodec::Decode(CategoryTable::Abbreviation(code)), marks[code]);
+        QCOMPARE(CategoryTable::Abbreviation(2), QByteArray("\x97\x5C"));
+        QVERIFY(CategoryTable::Abbreviation(-1).isEmpty());
+        QVERIFY(CategoryTable::Abbreviation(5).isEmpty());
+    }
+};
+
+QTEST_APPLESS_MAIN(TestRecordLine)
+#include "tst_RecordLine.moc"

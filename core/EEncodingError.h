@@ -2,6 +2,8 @@
 
 #include "Exception.h"
 
+#include <QList>
+
 // Text that Shift-JIS (code page 932) cannot hold: it is refused rather than
 // stored mangled. The message names the offending character.
 class EEncodingError : public Exception {

@@ -5,7 +5,6 @@
 #include <QCollator>
 #include <QCollatorSortKey>
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 #include <optional>
@@ -48,13 +47,11 @@ struct CatalogueCollator::Cache {
 
     // Computes the keys of every line not yet cached, on two threads when many are new.
     void AddMissingKeys(const QList<QByteArray>& lines) {
+        // A line held twice is keyed twice; rare, and cheaper than a second hash.
         std::vector<QByteArray> missing;
-        QSet<QByteArray> seen;
         for (const QByteArray& line : lines) {
-            if (!keys.contains(line) && !seen.contains(line)) {
-                seen.insert(line);
+            if (!keys.contains(line))
                 missing.push_back(line);
-            }
         }
         if (missing.empty())
             return;

@@ -1,8 +1,11 @@
 #include "CatalogueViewCache.h"
 
+#include "CatalogueCollator.h"
 #include "CategoryTable.h"
 #include "IntegerText.h"
 #include "RecordLine.h"
+
+#include <QHash>
 
 namespace {
 
@@ -33,6 +36,16 @@ void CatalogueViewCache::Update(const QList<QByteArray>& lines, quint64 version)
 void CatalogueViewCache::Rebuild(const QList<QByteArray>& lines) {
     records_.clear();
     records_.reserve(lines.size());
+    // Most records share their category and artist texts with others; one
+    // copy of each serves them all.
+    QHash<QByteArray, QByteArray> shared;
+    const auto share = [&shared](QByteArray& text) {
+        const auto it = shared.constFind(text);
+        if (it != shared.cend())
+            text = it.value();
+        else
+            shared.insert(text, text);
+    };
     QList<QByteArray> artistFirstLines;
     artistFirstLines.reserve(lines.size());
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -40,6 +53,8 @@ void CatalogueViewCache::Rebuild(const QList<QByteArray>& lines) {
         if (!record)
             continue;
         artistFirstLines.append(BuildArtistFirstLine(*record));
+        share(record->Category);
+        share(record->Artist);
         const std::optional<qint32> code = TryParseIntegerText(record->Category);
         Record entry;
         entry.Code = code;
@@ -59,7 +74,9 @@ void CatalogueViewCache::BuildGroups(const QList<QByteArray>& artistFirstLines) 
     groups_.clear();
     // Splitting an artist-first line gives back exactly the fields it was
     // joined from, so the record's own artist and title stand for texts 0 and 1.
-    const QList<qsizetype> order = artistFirstOrder_.Order(artistFirstLines);
+    // The keys of the artist-first lines are not kept: they would double the
+    // memory of a large catalogue, and only an edit needs them again.
+    const QList<qsizetype> order = CatalogueCollator().Order(artistFirstLines);
     QByteArrayView openKey;
     for (const qsizetype i : order) {
         const ListRow& row = records_[i].Row;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "CatalogueCollator.h"
 #include "CatalogueView.h"
 
 #include <QByteArray>
@@ -35,6 +34,4 @@ private:
     QList<QByteArray> lines_;
     QList<Record> records_;
     QList<ArtistGroup> groups_;
-    // Its own key cache: the artist-first lines are never in the catalogue.
-    CatalogueCollator artistFirstOrder_;
 };

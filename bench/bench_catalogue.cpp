@@ -1,0 +1,193 @@
+// Speed of the catalogue at 1k, 10k and 100k records: load, first view,
+// keystroke view (against the uncached reference), add and save.
+#include "BenchLocale.h"
+#include "CatalogueGenerator.h"
+#include "CatalogueView.h"
+#include "ReferenceCatalogueView.h"
+#include "ScoreList.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// One catalogue file per size, written once for all benchmarks.
+class Catalogues {
+public:
+    static const QString& FolderFor(int records) {
+        static std::map<int, std::unique_ptr<QTemporaryDir>> folders;
+        auto& folder = folders[records];
+        if (!folder) {
+            folder = std::make_unique<QTemporaryDir>();
+            CatalogueGenerator(1).WriteCatalogue(folder->path(), records);
+        }
+        static QString path;
+        path = folder->path();
+        return path;
+    }
+};
+
+std::unique_ptr<ScoreList> Loaded(int records) {
+    auto list = std::make_unique<ScoreList>(Catalogues::FolderFor(records));
+    list->LoadOrCreateCatalogue();
+    return list;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// Figures for the closing summary, by record count.
+std::map<int, double> keystrokeMedianMs;
+std::map<int, double> referenceMs;
+
+void BM_Load(benchmark::State& state) {
+    const int records = static_cast<int>(state.range(0));
+    Catalogues::FolderFor(records);
+    for (auto _ : state) {
+        ScoreList list(Catalogues::FolderFor(records));
+        list.LoadOrCreateCatalogue();
+        benchmark::DoNotOptimize(list.Count());
+    }
+}
+
+void BM_FirstView(benchmark::State& state) {
+    const int records = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto list = Loaded(records);
+        state.ResumeTiming();
+        const CatalogueView view = ComputeCatalogueView(*list, false, 0, {});
+        benchmark::DoNotOptimize(view.Rows.size());
+        state.PauseTiming();
+        list.reset();
+        state.ResumeTiming();
+    }
+}
+
+// One keystroke in the artist filter: another filter, the catalogue unchanged.
+void BM_KeystrokeView(benchmark::State& state) {
+    const int records = static_cast<int>(state.range(0));
+    auto list = Loaded(records);
+    ComputeCatalogueView(*list, false, 0, {});
+    const QList<QByteArray> filters = CatalogueGenerator(2).ArtistFilters(64);
+    std::vector<double> times;
+    qsizetype rows = 0;
+    int next = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const CatalogueView view =
+            ComputeCatalogueView(*list, false, 0, filters[next++ % filters.size()]);
+        const double ms = MillisecondsSince(start);
+        state.SetIterationTime(ms / 1000.0);
+        times.push_back(ms);
+        rows += view.Rows.size();
+    }
+    keystrokeMedianMs[records] = Median(times);
+    state.counters["median_ms"] = Median(times);
+    state.counters["rows"] = static_cast<double>(rows) / static_cast<double>(times.size());
+}
+
+// The same keystroke with nothing left in the filter: every record is a row.
+void BM_KeystrokeViewAllRows(benchmark::State& state) {
+    auto list = Loaded(static_cast<int>(state.range(0)));
+    ComputeCatalogueView(*list, false, 0, "A");
+    for (auto _ : state) {
+        const CatalogueView view = ComputeCatalogueView(*list, false, 0, {});
+        benchmark::DoNotOptimize(view.Rows.size());
+    }
+}
+
+// The straightforward computation: decode and collate two lines on every comparison.
+void BM_ReferenceView(benchmark::State& state) {
+    const int records = static_cast<int>(state.range(0));
+    auto list = Loaded(records);
+    const ReferenceCatalogueView reference;
+    const QList<QByteArray> filters = CatalogueGenerator(2).ArtistFilters(64);
+    std::vector<double> times;
+    int next = 0;
+    for (auto _ : state) {
+        QList<QByteArray> lines = list->Lines();
+        const auto start = std::chrono::steady_clock::now();
+        const CatalogueView view =
+            reference.Compute(lines, false, 0, filters[next++ % filters.size()]);
+        const double ms = MillisecondsSince(start);
+        state.SetIterationTime(ms / 1000.0);
+        times.push_back(ms);
+        benchmark::DoNotOptimize(view.Rows.size());
+    }
+    referenceMs[records] = Median(times);
+    state.counters["median_ms"] = Median(times);
+}
+
+// Add one record, then write the whole catalogue.
+void BM_AddSave(benchmark::State& state) {
+    const int records = static_cast<int>(state.range(0));
+    QTemporaryDir folder;
+    CatalogueGenerator generator(3);
+    ScoreList list(folder.path());
+    for (const QByteArray& line : generator.Lines(records))
+        list.Add(line);
+    ComputeCatalogueView(list, false, 0, {});
+    for (auto _ : state) {
+        list.Add(generator.NextRecordLine());
+        list.SaveCatalogue();
+    }
+}
+
+BENCHMARK(BM_Load)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstView)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeView)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeViewAllRows)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceView)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddSave)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    UseBenchLocale();
+    QCoreApplication app(argc, argv);
+    std::printf("collation locale: %s\n", qPrintable(QLocale::system().name()));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (const auto& [records, keystroke] : keystrokeMedianMs) {
+        if (!referenceMs.count(records))
+            continue;
+        std::printf("%6d records: keystroke view median %.3f ms, reference %.1f ms, %.0fx faster\n",
+                    records, keystroke, referenceMs[records], referenceMs[records] / keystroke);
+    }
+    return 0;
+}

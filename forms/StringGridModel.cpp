@@ -1,0 +1,188 @@
+#include "StringGridModel.h"
+
+#include "ShiftJisCodec.h"
+
+#include <algorithm>
+
+StringGridModel::StringGridModel(QObject* parent) : QAbstractTableModel(parent) {
+    rows_.resize(4);
+    header_.resize(colCount_);
+}
+
+int StringGridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int StringGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : colCount_;
+}
+
+QVariant StringGridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return ShiftJisCodec::Decode(Cell(index.column(), index.row() + 1));
+    case Qt::BackgroundRole:
+        if (index.column() < fixedCols_)
+            return fixedColor_;
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant StringGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= colCount_)
+        return {};
+    if (role == Qt::DisplayRole)
+        return ShiftJisCodec::Decode(header_[section]);
+    if (role == Qt::BackgroundRole)
+        return fixedColor_;
+    return {};
+}
+
+Qt::ItemFlags StringGridModel::flags(const QModelIndex& index) const {
+    // Selectable but never editable: the grid is a list to choose from.
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+void StringGridModel::SetGridRowCount(int count) {
+    const int dataRows = std::max(count, 1) - 1;
+    const int oldRows = int(rows_.size());
+    if (dataRows > oldRows) {
+        beginInsertRows(QModelIndex(), oldRows, dataRows - 1);
+        rows_.resize(dataRows);
+        endInsertRows();
+    } else if (dataRows < oldRows) {
+        beginRemoveRows(QModelIndex(), dataRows, oldRows - 1);
+        rows_.resize(dataRows);
+        DropWideCellsFrom(dataRows + 1);
+        endRemoveRows();
+    }
+}
+
+void StringGridModel::SetColCount(int count) {
+    count = std::max(count, 1);
+    if (count > colCount_) {
+        beginInsertColumns(QModelIndex(), colCount_, count - 1);
+        colCount_ = count;
+        header_.resize(count);
+        endInsertColumns();
+    } else if (count < colCount_) {
+        beginRemoveColumns(QModelIndex(), count, colCount_ - 1);
+        colCount_ = count;
+        header_.resize(count);
+        // Cells of removed columns are gone, as they would be after re-adding them.
+        for (auto& row : rows_)
+            for (int c = count; c < kInlineCells; ++c)
+                row.Cells[c].clear();
+        for (auto it = wide_.begin(); it != wide_.end();)
+            it = int(quint32(it.key())) >= count ? wide_.erase(it) : std::next(it);
+        endRemoveColumns();
+    }
+}
+
+QByteArray StringGridModel::Cell(int col, int row) const {
+    if (col < 0 || col >= colCount_ || row < 0 || row >= GridRowCount())
+        return {};
+    if (row == 0)
+        return header_[col];
+    if (col < kInlineCells)
+        return rows_[row - 1].Cells[col];
+    return wide_.value(WideKey(col, row));
+}
+
+void StringGridModel::SetCell(int col, int row, const QByteArray& bytes) {
+    if (col < 0 || col >= colCount_ || row < 0 || row >= GridRowCount())
+        return;
+    if (row == 0) {
+        if (header_[col] == bytes)
+            return;
+        header_[col] = bytes;
+        emit headerDataChanged(Qt::Horizontal, col, col);
+        return;
+    }
+    if (col < kInlineCells) {
+        QByteArray& cell = rows_[row - 1].Cells[col];
+        if (cell == bytes)
+            return;
+        cell = bytes;
+    } else {
+        const quint64 key = WideKey(col, row);
+        if (wide_.value(key) == bytes)
+            return;
+        if (bytes.isEmpty())
+            wide_.remove(key);
+        else
+            wide_.insert(key, bytes);
+    }
+    const QModelIndex at = index(row - 1, col);
+    emit dataChanged(at, at, {Qt::DisplayRole});
+}
+
+void StringGridModel::AssignRows(int firstRow, QList<ListRow> rows) {
+    if (rows.isEmpty())
+        return;
+    firstRow = std::max(firstRow, 1);
+    const int oldRows = int(rows_.size());
+    const int first = firstRow - 1;
+    const int end = first + int(rows.size());
+    const bool grows = end > oldRows;
+    if (grows)
+        beginInsertRows(QModelIndex(), oldRows, end - 1);
+    if (first == 0 && end >= oldRows) {
+        // Every data row is replaced: take the list over as it is.
+        rows_ = std::move(rows);
+    } else {
+        if (grows)
+            rows_.resize(end);
+        std::move(rows.begin(), rows.end(), rows_.begin() + first);
+    }
+    if (colCount_ < kInlineCells) {
+        // Cells past the last column are not part of the grid.
+        for (int r = first; r < end; ++r)
+            for (int c = colCount_; c < kInlineCells; ++c)
+                rows_[r].Cells[c].clear();
+    }
+    if (!wide_.isEmpty()) {
+        for (auto it = wide_.begin(); it != wide_.end();) {
+            const int row = int(it.key() >> 32);
+            it = row > first && row <= end ? wide_.erase(it) : std::next(it);
+        }
+    }
+    if (grows)
+        endInsertRows();
+    const int changedEnd = std::min(end, oldRows);
+    if (first < changedEnd)
+        emit dataChanged(index(first, 0), index(changedEnd - 1, colCount_ - 1), {Qt::DisplayRole});
+}
+
+void StringGridModel::ClearRows() {
+    if (rows_.isEmpty())
+        return;
+    for (auto& row : rows_)
+        row = ListRow();
+    wide_.clear();
+    emit dataChanged(index(0, 0), index(int(rows_.size()) - 1, colCount_ - 1), {Qt::DisplayRole});
+}
+
+void StringGridModel::SetFixedCols(int count) {
+    fixedCols_ = count;
+    if (!rows_.isEmpty())
+        emit dataChanged(index(0, 0), index(int(rows_.size()) - 1, colCount_ - 1),
+                         {Qt::BackgroundRole});
+}
+
+void StringGridModel::SetFixedColor(const QColor& color) {
+    fixedColor_ = color;
+    if (!rows_.isEmpty())
+        emit dataChanged(index(0, 0), index(int(rows_.size()) - 1, colCount_ - 1),
+                         {Qt::BackgroundRole});
+    emit headerDataChanged(Qt::Horizontal, 0, colCount_ - 1);
+}
+
+void StringGridModel::DropWideCellsFrom(int firstRow) {
+    for (auto it = wide_.begin(); it != wide_.end();)
+        it = int(it.key() >> 32) >= firstRow ? wide_.erase(it) : std::next(it);
+}

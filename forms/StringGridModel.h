@@ -1,0 +1,57 @@
+#pragma once
+
+#include "CatalogueView.h"
+
+#include <QAbstractTableModel>
+#include <QByteArray>
+#include <QColor>
+#include <QHash>
+#include <QList>
+
+// The cells of a string grid, kept as the stored Shift-JIS bytes and decoded
+// only when a cell is drawn. Grid row 0 is the header; model row i is grid
+// row i + 1. A row holds its first seven cells inline (the width of a list
+// row), so a whole list moves in without copying; cells of wider grids are
+// kept aside.
+class StringGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit StringGridModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Grid rows, the header included.
+    int GridRowCount() const { return int(rows_.size()) + 1; }
+    void SetGridRowCount(int count);
+    int ColCount() const { return colCount_; }
+    void SetColCount(int count);
+
+    // Cells outside the grid read empty; writes outside it are ignored.
+    QByteArray Cell(int col, int row) const;
+    void SetCell(int col, int row, const QByteArray& bytes);
+    void AssignRows(int firstRow, QList<ListRow> rows);
+    // Empties every cell below the header; the row count stays.
+    void ClearRows();
+
+    void SetFixedCols(int count);
+    void SetFixedColor(const QColor& color);
+    const QColor& FixedColor() const { return fixedColor_; }
+
+private:
+    static constexpr int kInlineCells = int(std::tuple_size_v<decltype(ListRow::Cells)>);
+    static quint64 WideKey(int col, int row) {
+        return (quint64(quint32(row)) << 32) | quint32(col);
+    }
+    void DropWideCellsFrom(int firstRow);
+
+    QList<ListRow> rows_;
+    QList<QByteArray> header_;
+    QHash<quint64, QByteArray> wide_;
+    int colCount_ = 5;
+    int fixedCols_ = 1;
+    QColor fixedColor_{Qt::lightGray};
+};

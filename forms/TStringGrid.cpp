@@ -1,0 +1,413 @@
+#include "TStringGrid.h"
+
+#include "Exception.h"
+#include "FrozenColumnView.h"
+#include "GridHeader.h"
+#include "GridMouseRelay.h"
+#include "StringGridModel.h"
+#include "TApplication.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace {
+// A press this close to a row's bottom line in the fixed columns drags the line.
+constexpr int kRowSizingMargin = 2;
+
+[[noreturn]] void ThrowIndexOutOfRange() {
+    throw Exception(QStringLiteral("Grid index out of range"));
+}
+} // namespace
+
+TStringGrid::TStringGrid(QWidget* parent)
+    : QTableView(parent), TControl(this), model_(new StringGridModel(this)),
+      header_(new GridHeader(this)), frozenHeader_(new GridHeader(this)) {
+    setHorizontalHeader(header_);
+    setModel(model_);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
+    setShowGrid(true);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setAutoScroll(false);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalHeader()->hide();
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    verticalHeader()->setDefaultSectionSize(defaultRowHeight_);
+    header_->SetRowHeight(defaultRowHeight_);
+
+    frozen_ = new FrozenColumnView(this, frozenHeader_);
+    frozen_->setSelectionModel(new QItemSelectionModel(model_, frozen_));
+
+    InstallMouseHooks();
+    // Installed after the hooks, so it runs before them: focus comes first.
+    new GridMouseRelay(this, viewport(), GridMouseRelay::Mode::FocusOnly);
+    new GridMouseRelay(this, header_->viewport(), GridMouseRelay::Mode::RaiseEvents);
+
+    SetFixedCols(1);
+    PlaceCurrent();
+}
+
+TStringGrid::~TStringGrid() = default;
+
+int TStringGrid::RowCount() const {
+    return model_->GridRowCount();
+}
+
+void TStringGrid::SetRowCount(int count) {
+    count = std::max(count, FixedRows() + 1);
+    if (count == RowCount())
+        return;
+    {
+        const QScopedValueRollback guard(placing_, true);
+        model_->SetGridRowCount(count);
+    }
+    // A current row that no longer exists becomes the last row, silently.
+    row_ = std::min(row_, count - 1);
+    PlaceCurrent();
+}
+
+int TStringGrid::ColCount() const {
+    return model_->ColCount();
+}
+
+void TStringGrid::SetColCount(int count) {
+    count = std::max(count, fixedCols_ + 1);
+    {
+        const QScopedValueRollback guard(placing_, true);
+        model_->SetColCount(count);
+    }
+    col_ = FirstMovableCol();
+    frozen_->Relayout();
+    PlaceCurrent();
+}
+
+void TStringGrid::SetFixedCols(int count) {
+    count = std::clamp(count, 0, ColCount() - 1);
+    fixedCols_ = count;
+    model_->SetFixedCols(count);
+    frozen_->SetFixedCols(count);
+    col_ = FirstMovableCol();
+    PlaceCurrent();
+}
+
+void TStringGrid::SetFixedRows(int count) {
+    // The header is the grid's only fixed row; other counts are not offered.
+    Q_UNUSED(count);
+}
+
+QByteArray TStringGrid::Cells(int col, int row) const {
+    return model_->Cell(col, row);
+}
+
+void TStringGrid::SetCells(int col, int row, const QByteArray& bytes) {
+    model_->SetCell(col, row, bytes);
+}
+
+void TStringGrid::AssignRows(int firstRow, QList<ListRow> rows) {
+    {
+        const QScopedValueRollback guard(placing_, true);
+        model_->AssignRows(firstRow, std::move(rows));
+    }
+    PlaceCurrent();
+}
+
+void TStringGrid::ClearRows() {
+    model_->ClearRows();
+}
+
+int TStringGrid::ColWidths(int col) const {
+    return columnWidth(col);
+}
+
+void TStringGrid::SetColWidths(int col, int width) {
+    if (col < 0 || col >= ColCount())
+        ThrowIndexOutOfRange();
+    setColumnWidth(col, std::max(width, 0));
+    frozen_->Relayout();
+}
+
+void TStringGrid::SetDefaultRowHeight(int height) {
+    defaultRowHeight_ = std::max(height, 1);
+    verticalHeader()->setDefaultSectionSize(defaultRowHeight_);
+    frozen_->verticalHeader()->setDefaultSectionSize(defaultRowHeight_);
+    header_->SetRowHeight(defaultRowHeight_);
+    frozenHeader_->SetRowHeight(defaultRowHeight_);
+    updateGeometries();
+}
+
+QColor TStringGrid::FixedColor() const {
+    return model_->FixedColor();
+}
+
+void TStringGrid::SetFixedColor(const QColor& color) {
+    model_->SetFixedColor(color);
+    header_->SetFixedColor(color);
+    frozenHeader_->SetFixedColor(color);
+}
+
+void TStringGrid::SetRow(int row) {
+    if (row == row_)
+        return;
+    if (row < FixedRows() || row >= RowCount())
+        ThrowIndexOutOfRange();
+    row_ = row;
+    PlaceCurrent();
+    if (OnClick)
+        OnClick();
+}
+
+void TStringGrid::SetCol(int col) {
+    if (col == col_)
+        return;
+    if (col < 0 || col >= ColCount())
+        ThrowIndexOutOfRange();
+    // With whole-row selection the current column stays the first movable
+    // one; the assignment still counts as a move of the current cell.
+    col_ = FirstMovableCol();
+    PlaceCurrent();
+    if (OnClick)
+        OnClick();
+}
+
+void TStringGrid::MouseToCell(int x, int y, int& col, int& row) const {
+    col = -1;
+    row = -1;
+    if (x >= 0 && x < viewport()->width()) {
+        const int frozen = FrozenWidth();
+        if (x < frozen) {
+            int right = 0;
+            for (int c = 0; c < fixedCols_; ++c) {
+                right += columnWidth(c);
+                if (x < right) {
+                    col = c;
+                    break;
+                }
+            }
+        } else {
+            col = columnAt(x);
+        }
+    }
+    if (y < 0) {
+        if (y >= -header_->height())
+            row = 0;
+    } else if (y < viewport()->height()) {
+        const int r = rowAt(y);
+        if (r >= 0)
+            row = r + 1;
+    }
+    if (col < 0 || row < 0) {
+        col = -1;
+        row = -1;
+    }
+}
+
+bool TStringGrid::IsOverScrolledFrozenColumn(int x) const {
+    return horizontalOffset() > 0 && x >= 0 && x < FrozenWidth();
+}
+
+int TStringGrid::FrozenWidth() const {
+    return frozen_->isVisible() ? std::min(frozen_->FrozenWidth(), viewport()->width()) : 0;
+}
+
+int TStringGrid::FirstMovableCol() const {
+    return std::min(fixedCols_, ColCount() - 1);
+}
+
+bool TStringGrid::IsMovableCell(int col, int row) const {
+    return col >= fixedCols_ && col < ColCount() && row >= FixedRows() && row < RowCount();
+}
+
+void TStringGrid::MoveSilently(int row) {
+    if (row == row_)
+        return;
+    row_ = row;
+    PlaceCurrent();
+}
+
+void TStringGrid::MoveByUser(int row) {
+    row = std::clamp(row, FixedRows(), RowCount() - 1);
+    if (row == row_)
+        return;
+    MoveSilently(row);
+    Application().Dispatch(OnClick);
+}
+
+void TStringGrid::PlaceCurrent() {
+    if (RowCount() <= FixedRows() || ColCount() <= 0)
+        return;
+    const QModelIndex current = model_->index(row_ - FixedRows(), std::max(col_, 0));
+    const QScopedValueRollback guard(placing_, true);
+    selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect |
+                                                   QItemSelectionModel::Rows);
+    scrollTo(current);
+}
+
+void TStringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (placing_)
+        return;
+    // Every move the user makes goes through this class; anything else Qt does
+    // on its own (focus, model changes) must not move the current row.
+    const QModelIndex wanted = model_->index(row_ - FixedRows(), std::max(col_, 0));
+    if (current != wanted)
+        PlaceCurrent();
+}
+
+void TStringGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    // Rows are whole-row selections: following the current row never scrolls sideways.
+    const int horizontal = horizontalScrollBar()->value();
+    QTableView::scrollTo(index, hint);
+    horizontalScrollBar()->setValue(horizontal);
+}
+
+void TStringGrid::updateGeometries() {
+    QTableView::updateGeometries();
+    if (frozen_)
+        frozen_->Relayout();
+}
+
+void TStringGrid::keyPressEvent(QKeyEvent* event) {
+    const int page = std::max(1, viewport()->height() / std::max(1, rowHeight(row_ - 1)) - 1);
+    switch (event->key()) {
+    case Qt::Key_Up:
+        MoveByUser(row_ - 1);
+        break;
+    case Qt::Key_Down:
+        MoveByUser(row_ + 1);
+        break;
+    case Qt::Key_PageUp:
+        MoveByUser(row_ - page);
+        break;
+    case Qt::Key_PageDown:
+        MoveByUser(row_ + page);
+        break;
+    case Qt::Key_Home:
+        MoveByUser(FixedRows());
+        break;
+    case Qt::Key_End:
+        MoveByUser(RowCount() - 1);
+        break;
+    case Qt::Key_Left:
+        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        break;
+    case Qt::Key_Right:
+        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        break;
+    default:
+        // No editing and no search by typing: leave the key to the window.
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+int TStringGrid::RowResizeHandleAt(const QPoint& pos) const {
+    if (pos.x() >= FrozenWidth() || pos.y() < 0)
+        return -1;
+    const int r = rowAt(pos.y());
+    if (r < 0)
+        return -1;
+    const int top = rowViewportPosition(r);
+    if (top + rowHeight(r) - pos.y() <= kRowSizingMargin)
+        return r;
+    if (pos.y() - top <= kRowSizingMargin && r > 0)
+        return r - 1;
+    return -1;
+}
+
+void TStringGrid::mousePressEvent(QMouseEvent* event) {
+    // Qt's own press handling would select and drag; the grid moves its
+    // current cell itself, only on a non-fixed cell and only for the left button.
+    event->accept();
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint pos = event->position().toPoint();
+    resizingRow_ = RowResizeHandleAt(pos);
+    if (resizingRow_ >= 0)
+        return;
+    int col = -1;
+    int row = -1;
+    MouseToCell(pos.x(), pos.y(), col, row);
+    if (!IsMovableCell(col, row))
+        return;
+    rowBeforePress_ = row_;
+    leftPressed_ = true;
+    MoveSilently(row);
+}
+
+void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+    const QPoint pos = event->position().toPoint();
+    if (resizingRow_ >= 0) {
+        setRowHeight(resizingRow_, std::max(1, pos.y() - rowViewportPosition(resizingRow_)));
+        return;
+    }
+    if (!leftPressed_ || !(event->buttons() & Qt::LeftButton))
+        return;
+    // Dragging with the button down carries the current row along.
+    int col = -1;
+    int row = -1;
+    MouseToCell(std::max(pos.x(), FrozenWidth()), pos.y(), col, row);
+    if (row >= FixedRows())
+        MoveSilently(row);
+}
+
+void TStringGrid::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    if (event->button() != Qt::LeftButton)
+        return;
+    resizingRow_ = -1;
+    if (!leftPressed_)
+        return;
+    leftPressed_ = false;
+    Application().Dispatch(OnClick);
+}
+
+void TStringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    // OnDblClick was raised by the mouse hooks. The second press of a double
+    // click is no click of its own: it neither moves the current cell nor
+    // raises OnClick at its release.
+    event->accept();
+    if (leftPressed_) {
+        leftPressed_ = false;
+        MoveSilently(rowBeforePress_);
+    }
+}
+
+void TStringGrid::wheelEvent(QWheelEvent* event) {
+    const QPoint delta = event->angleDelta();
+    if (delta.y() == 0) {
+        QTableView::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    // One row per notch; a high-resolution wheel adds up to whole notches.
+    constexpr int kNotch = 120;
+    wheelAccumulator_ += delta.y();
+    while (std::abs(wheelAccumulator_) >= kNotch) {
+        const int step = wheelAccumulator_ > 0 ? -1 : 1;
+        wheelAccumulator_ += step * kNotch;
+        MoveByUser(row_ + step);
+    }
+}
+
+void TStringGrid::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        // The header row is a row of cells: it uses the grid's font, whatever
+        // the desktop sets for headers.
+        header_->setFont(font());
+        frozenHeader_->setFont(font());
+        frozen_->setFont(font());
+    }
+}

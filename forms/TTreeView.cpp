@@ -1,0 +1,119 @@
+#include "TTreeView.h"
+
+#include "TApplication.h"
+#include "TwoLevelTreeModel.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+
+TTreeView::TTreeView(QWidget* parent)
+    : QTreeView(parent), TControl(this), model_(new TwoLevelTreeModel(this)) {
+    setModel(model_);
+    setHeaderHidden(true);
+    setIndentation(19);
+    setRootIsDecorated(true);
+    setItemsExpandable(true);
+    setUniformRowHeights(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setAnimated(false);
+    header()->setStretchLastSection(true);
+    InstallMouseHooks();
+}
+
+TTreeView::~TTreeView() = default;
+
+void TTreeView::BeginUpdate() {
+    if (updateDepth_++ == 0) {
+        setUpdatesEnabled(false);
+        model_->BeginRebuild();
+    }
+}
+
+void TTreeView::EndUpdate() {
+    if (updateDepth_ == 0)
+        return;
+    if (--updateDepth_ == 0) {
+        model_->EndRebuild();
+        setUpdatesEnabled(true);
+    }
+}
+
+void TTreeView::Clear() {
+    model_->Clear();
+}
+
+int TTreeView::AddTop(const QByteArray& text) {
+    return model_->AddTop(text);
+}
+
+void TTreeView::AddChild(int top, const QByteArray& text) {
+    model_->AddChild(top, text);
+}
+
+int TTreeView::TopCount() const {
+    return model_->TopCount();
+}
+
+QByteArray TTreeView::TopText(int top) const {
+    return model_->TopText(top);
+}
+
+int TTreeView::ChildCount(int top) const {
+    return model_->ChildCount(top);
+}
+
+QByteArray TTreeView::ChildText(int top, int child) const {
+    return model_->ChildText(top, child);
+}
+
+bool TTreeView::IsExpanded(int top) const {
+    return !model_->Rebuilding() && isExpanded(model_->TopIndex(top));
+}
+
+QModelIndex TTreeView::SelectedIndex() const {
+    // While the tree is being rebuilt the old selection names no node.
+    if (model_->Rebuilding())
+        return {};
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? QModelIndex() : selected.first();
+}
+
+bool TTreeView::HasSelected() const {
+    return SelectedIndex().isValid();
+}
+
+bool TTreeView::SelectedIsTopLevel() const {
+    const QModelIndex index = SelectedIndex();
+    return index.isValid() && TwoLevelTreeModel::ChildOf(index) < 0;
+}
+
+QByteArray TTreeView::SelectedText() const {
+    const QModelIndex index = SelectedIndex();
+    const int top = TwoLevelTreeModel::TopOf(index);
+    const int child = TwoLevelTreeModel::ChildOf(index);
+    return child < 0 ? model_->TopText(top) : model_->ChildText(top, child);
+}
+
+void TTreeView::Select(int top, int child) {
+    const QModelIndex index = child < 0 ? model_->TopIndex(top) : model_->ChildIndex(top, child);
+    if (!index.isValid())
+        return;
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+void TTreeView::mousePressEvent(QMouseEvent* event) {
+    leftPressed_ = event->button() == Qt::LeftButton;
+    QTreeView::mousePressEvent(event);
+}
+
+void TTreeView::mouseReleaseEvent(QMouseEvent* event) {
+    // Qt finishes its own handling of the click first, so a handler that
+    // clears and rebuilds the tree leaves no half-done work behind it.
+    QTreeView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !leftPressed_)
+        return;
+    leftPressed_ = false;
+    Application().Dispatch(OnClick);
+}

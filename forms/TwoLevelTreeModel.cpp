@@ -1,0 +1,131 @@
+#include "TwoLevelTreeModel.h"
+
+#include "ShiftJisCodec.h"
+
+TwoLevelTreeModel::TwoLevelTreeModel(QObject* parent) : QAbstractItemModel(parent) {}
+
+QModelIndex TwoLevelTreeModel::index(int row, int column, const QModelIndex& parent) const {
+    if (column != 0 || row < 0)
+        return {};
+    if (!parent.isValid())
+        return row < TopCount() ? createIndex(row, 0, quintptr(0)) : QModelIndex();
+    if (parent.internalId() != 0)
+        return {};
+    const int top = parent.row();
+    return row < ChildCount(top) ? createIndex(row, 0, quintptr(top) + 1) : QModelIndex();
+}
+
+QModelIndex TwoLevelTreeModel::parent(const QModelIndex& child) const {
+    if (!child.isValid() || child.internalId() == 0)
+        return {};
+    return createIndex(int(child.internalId() - 1), 0, quintptr(0));
+}
+
+int TwoLevelTreeModel::rowCount(const QModelIndex& parent) const {
+    if (!parent.isValid())
+        return TopCount();
+    if (parent.internalId() != 0 || parent.column() != 0)
+        return 0;
+    return ChildCount(parent.row());
+}
+
+int TwoLevelTreeModel::columnCount(const QModelIndex&) const {
+    return 1;
+}
+
+bool TwoLevelTreeModel::hasChildren(const QModelIndex& parent) const {
+    return rowCount(parent) > 0;
+}
+
+QVariant TwoLevelTreeModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || role != Qt::DisplayRole)
+        return {};
+    if (index.internalId() == 0)
+        return ShiftJisCodec::Decode(TopText(index.row()));
+    return ShiftJisCodec::Decode(ChildText(int(index.internalId() - 1), index.row()));
+}
+
+Qt::ItemFlags TwoLevelTreeModel::flags(const QModelIndex& index) const {
+    // Node texts are never edited in place.
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+void TwoLevelTreeModel::BeginRebuild() {
+    if (rebuilding_++ == 0)
+        beginResetModel();
+}
+
+void TwoLevelTreeModel::EndRebuild() {
+    if (rebuilding_ == 0)
+        return;
+    if (--rebuilding_ == 0)
+        endResetModel();
+}
+
+void TwoLevelTreeModel::Clear() {
+    if (Rebuilding()) {
+        tops_.clear();
+        return;
+    }
+    beginResetModel();
+    tops_.clear();
+    endResetModel();
+}
+
+int TwoLevelTreeModel::AddTop(const QByteArray& text) {
+    const int top = TopCount();
+    if (Rebuilding()) {
+        tops_.append(Top{text, {}});
+        return top;
+    }
+    beginInsertRows(QModelIndex(), top, top);
+    tops_.append(Top{text, {}});
+    endInsertRows();
+    return top;
+}
+
+void TwoLevelTreeModel::AddChild(int top, const QByteArray& text) {
+    if (top < 0 || top >= TopCount())
+        return;
+    auto& children = tops_[top].Children;
+    if (Rebuilding()) {
+        children.append(text);
+        return;
+    }
+    const int row = int(children.size());
+    beginInsertRows(TopIndex(top), row, row);
+    children.append(text);
+    endInsertRows();
+}
+
+QByteArray TwoLevelTreeModel::TopText(int top) const {
+    return top >= 0 && top < TopCount() ? tops_[top].Text : QByteArray();
+}
+
+int TwoLevelTreeModel::ChildCount(int top) const {
+    return top >= 0 && top < TopCount() ? int(tops_[top].Children.size()) : 0;
+}
+
+QByteArray TwoLevelTreeModel::ChildText(int top, int child) const {
+    if (child < 0 || child >= ChildCount(top))
+        return {};
+    return tops_[top].Children[child];
+}
+
+QModelIndex TwoLevelTreeModel::TopIndex(int top) const {
+    return index(top, 0);
+}
+
+QModelIndex TwoLevelTreeModel::ChildIndex(int top, int child) const {
+    return index(child, 0, TopIndex(top));
+}
+
+int TwoLevelTreeModel::TopOf(const QModelIndex& index) {
+    if (!index.isValid())
+        return -1;
+    return index.internalId() == 0 ? index.row() : int(index.internalId() - 1);
+}
+
+int TwoLevelTreeModel::ChildOf(const QModelIndex& index) {
+    return index.isValid() && index.internalId() != 0 ? index.row() : -1;
+}

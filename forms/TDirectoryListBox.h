@@ -1,0 +1,48 @@
+#pragma once
+
+#include "TControl.h"
+
+#include <QListWidget>
+
+class TDriveComboBox;
+class TFileListBox;
+
+// The directory list of the folder board: the path from "/" down to the
+// current folder, then that folder's visible subfolders by name. A click or a
+// keyboard move only highlights an entry (OnClick); a double-click or Enter
+// enters it. Setting the folder from code raises OnChange directly, so a
+// failure of the handler reaches whoever set the folder.
+class TDirectoryListBox : public QListWidget, public TControl {
+    Q_OBJECT
+public:
+    static constexpr int ItemHeight = 16;
+
+    explicit TDirectoryListBox(QWidget* parent);
+
+    QString Directory() const { return directory_; }
+    // Empty text or the current folder: nothing. A folder that cannot be
+    // entered or listed: EInOutError, nothing changed.
+    void SetDirectory(const QString& folder);
+    void SetFileList(TFileListBox* fileList) { fileList_ = fileList; }
+    void SetDriveCombo(TDriveComboBox* drives) { drives_ = drives; }
+    // Draws the entries again at once; they are not read again.
+    void Repaint() { viewport()->repaint(); }
+
+    // The folder an entry stands for.
+    QString EntryPath(int row) const;
+
+    TNotifyEvent OnChange;
+    TNotifyEvent OnClick;
+
+protected:
+    QWidget* MouseTarget() const override { return viewport(); }
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Rebuild(const QString& folder, const QStringList& subfolders);
+    void EnterHighlighted();
+
+    QString directory_;
+    TFileListBox* fileList_ = nullptr;
+    TDriveComboBox* drives_ = nullptr;
+};

@@ -1,0 +1,44 @@
+#include "TDriveComboBox.h"
+
+#include "DriveList.h"
+#include "TApplication.h"
+#include "TDirectoryListBox.h"
+
+TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent), TControl(this) {
+    setEditable(false);
+    for (const QString& drive : DriveList::MountPoints())
+        addItem(drive, drive);
+    connect(this, &QComboBox::activated, this, &TDriveComboBox::DriveChosen);
+    InstallMouseHooks();
+}
+
+void TDriveComboBox::SetDirList(TDirectoryListBox* dirList) {
+    dirList_ = dirList;
+    if (dirList_) {
+        dirList_->SetDriveCombo(this);
+        ShowDriveOf(dirList_->Directory());
+    }
+}
+
+void TDriveComboBox::ShowDriveOf(const QString& folder) {
+    QStringList drives;
+    for (int i = 0; i < count(); ++i)
+        drives.append(itemData(i).toString());
+    const QSignalBlocker blocker(this);
+    setCurrentIndex(drives.indexOf(DriveList::DriveOf(folder, drives)));
+}
+
+void TDriveComboBox::DriveChosen(int index) {
+    const QString drive = itemData(index).toString();
+    Application().Dispatch([this, drive] {
+        if (!dirList_)
+            return;
+        try {
+            dirList_->SetDirectory(drive);
+        } catch (...) {
+            // The box goes back to the drive the list is still on.
+            ShowDriveOf(dirList_->Directory());
+            throw;
+        }
+    });
+}

@@ -1,0 +1,109 @@
+#include "TShellListView.h"
+
+#include "TApplication.h"
+#include "TShellTreeView.h"
+
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QTimer>
+
+TShellListView::TShellListView(QWidget* parent)
+    : QTableView(parent), TControl(this), model_(new QFileSystemModel(this)),
+      changeTimer_(new QTimer(this)), root_(QStringLiteral("/")) {
+    model_->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
+    // In-place editing of a name renames the item on disk.
+    model_->setReadOnly(false);
+    setModel(model_);
+    setSortingEnabled(true);
+    sortByColumn(0, Qt::AscendingOrder);
+    setShowGrid(true);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(18);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    setDragDropMode(QAbstractItemView::NoDragDrop);
+    // The selection stays visible when another control has the focus.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Inactive, QPalette::Highlight,
+                     colours.color(QPalette::Active, QPalette::Highlight));
+    colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     colours.color(QPalette::Active, QPalette::HighlightedText));
+    setPalette(colours);
+    // Hot tracking: the row under the pointer is drawn highlighted.
+    setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_Hover);
+
+    // A burst of watcher notices (a folder being read, a copy in progress)
+    // becomes one change event once the burst is handed over.
+    changeTimer_->setSingleShot(true);
+    changeTimer_->setInterval(0);
+    connect(changeTimer_, &QTimer::timeout, this, [this] { Application().Dispatch(OnChange); });
+    connect(model_, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex& parent) { ItemsChanged(parent); });
+    connect(model_, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex& parent) { ItemsChanged(parent); });
+    connect(model_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft) { ItemsChanged(topLeft.parent()); });
+    connect(model_, &QFileSystemModel::fileRenamed, this, [this](const QString& path) {
+        if (path == folder_)
+            changeTimer_->start();
+    });
+    SetFolder(root_);
+}
+
+void TShellListView::SetRoot(const QString& folder) {
+    root_ = folder;
+    SetFolder(folder);
+}
+
+void TShellListView::SetFolder(const QString& folder) {
+    if (folder == folder_)
+        return;
+    folder_ = folder;
+    setRootIndex(model_->setRootPath(folder));
+    scrollToTop();
+}
+
+void TShellListView::SetTreeView(TShellTreeView* tree) {
+    if (tree_ == tree)
+        return;
+    tree_ = tree;
+    if (tree_)
+        tree_->SetListView(this);
+}
+
+void TShellListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const bool left = event->button() == Qt::LeftButton;
+    // The base handling cancels a pending in-place edit of the clicked name.
+    QTableView::mouseDoubleClickEvent(event);
+    if (!left)
+        return;
+    const QString path = index.isValid() ? model_->filePath(index) : QString();
+    const bool isFolder = index.isValid() && model_->isDir(index);
+    Application().Dispatch([this, path, isFolder] {
+        if (!path.isEmpty())
+            Activate(path, isFolder);
+        if (OnDblClick)
+            OnDblClick();
+    });
+}
+
+void TShellListView::Activate(const QString& path, bool isFolder) {
+    if (!isFolder) {
+        // The desktop opens the file; its name never reaches a shell.
+        Application().ShellOpenPath(path);
+        return;
+    }
+    SetFolder(path);
+    if (tree_)
+        tree_->SetPath(path);
+}
+
+void TShellListView::ItemsChanged(const QModelIndex& parent) {
+    if (parent.isValid() && parent == rootIndex())
+        changeTimer_->start();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "TControl.h"
+
+#include <QTableView>
+
+class QFileSystemModel;
+class QTimer;
+class TShellTreeView;
+
+// The shell's file list in report view (name, size, type, date): the folders
+// and files of the folder selected in the linked tree, kept current by the
+// file-system watcher. A double-click enters a folder (the tree follows) or
+// opens a file with the desktop, and only then raises OnDblClick. OnChange
+// reports changes of the shown items, one per burst of changes.
+class TShellListView : public QTableView, public TControl {
+    Q_OBJECT
+public:
+    explicit TShellListView(QWidget* parent);
+
+    // The root the tree gave; the list shows it.
+    QString Root() const { return root_; }
+    void SetRoot(const QString& folder);
+    // The folder listed.
+    QString Folder() const { return folder_; }
+    void SetFolder(const QString& folder);
+    // Links both ways: a folder entered here is selected in the tree.
+    void SetTreeView(TShellTreeView* tree);
+    QFileSystemModel* Model() const { return model_; }
+
+    TNotifyEvent OnChange;
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void ItemsChanged(const QModelIndex& parent);
+    void Activate(const QString& path, bool isFolder);
+
+    QFileSystemModel* model_;
+    QTimer* changeTimer_;
+    TShellTreeView* tree_ = nullptr;
+    QString root_;
+    QString folder_;
+};

@@ -1,0 +1,203 @@
+#include "TShellTreeView.h"
+
+#include "EInvalidPath.h"
+#include "RootOnlyProxyModel.h"
+#include "TApplication.h"
+#include "TShellListView.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+const QString TShellTreeView::DesktopRoot = QStringLiteral("rfDesktop");
+
+TShellTreeView::TShellTreeView(QWidget* parent)
+    : QTreeView(parent), TControl(this), rootText_(DesktopRoot), rootFolder_(QStringLiteral("/")) {
+    setIndentation(IndentWidth);
+    setHeaderHidden(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformRowHeights(true);
+    Build();
+    const QModelIndex top = ViewIndexOf(rootFolder_);
+    expand(top);
+    Select(top);
+}
+
+QString TShellTreeView::ExistingFolder(const QString& text) {
+    if (text.compare(DesktopRoot, Qt::CaseInsensitive) == 0)
+        return QStringLiteral("/");
+    const QFileInfo info(text);
+    if (text.isEmpty() || !info.isAbsolute() || !info.isDir())
+        return QString();
+    return QDir::cleanPath(info.absoluteFilePath());
+}
+
+void TShellTreeView::SetRoot(const QString& text) {
+    if (text.compare(rootText_, Qt::CaseInsensitive) == 0)
+        return;
+    const QString folder = ExistingFolder(text);
+    if (folder.isEmpty())
+        throw EInvalidPath(text);
+    rootText_ = text;
+    rootFolder_ = folder;
+    Build();
+    if (list_)
+        list_->SetRoot(folder);
+    const QModelIndex top = ViewIndexOf(folder);
+    expand(top);
+    Select(top);
+}
+
+QString TShellTreeView::Path() const {
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? QString() : PathOf(rows.first());
+}
+
+void TShellTreeView::SetPath(const QString& text) {
+    const QString folder = ExistingFolder(text);
+    if (folder.isEmpty())
+        throw EInvalidPath(text);
+    if (folder == Path())
+        return;
+    const QModelIndex target = IsUnderRoot(folder) ? ViewIndexOf(folder) : QModelIndex();
+    if (!target.isValid()) {
+        // The tree has no node for it: nothing selected, the list stays.
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
+        return;
+    }
+    for (QModelIndex up = target.parent(); up.isValid() && up != rootIndex(); up = up.parent())
+        expand(up);
+    Select(target);
+    scrollTo(target);
+}
+
+void TShellTreeView::RefreshTop() {
+    QStringList expanded;
+    CollectExpanded(rootIndex(), expanded);
+    const QString selected = Path();
+    const QString atTop = PathOf(indexAt(QPoint(1, 1)));
+    Build();
+    // Parents first, so each folder's node exists before its children expand.
+    std::sort(expanded.begin(), expanded.end(),
+              [](const QString& a, const QString& b) { return a.size() < b.size(); });
+    for (const QString& folder : expanded) {
+        const QModelIndex index = ViewIndexOf(folder);
+        if (index.isValid()) {
+            expand(index);
+            pendingLoads_.insert(folder);
+        }
+    }
+    const QModelIndex chosen = selected.isEmpty() ? QModelIndex() : ViewIndexOf(selected);
+    if (chosen.isValid())
+        Select(chosen);
+    keepAtTop_ = atTop;
+    FolderLoaded(QString());
+}
+
+void TShellTreeView::SetListView(TShellListView* list) {
+    if (list_ == list)
+        return;
+    list_ = list;
+    if (list_) {
+        list_->SetTreeView(this);
+        list_->SetRoot(rootFolder_);
+        const QString selected = Path();
+        if (!selected.isEmpty())
+            list_->SetFolder(selected);
+    }
+}
+
+void TShellTreeView::mousePressEvent(QMouseEvent* event) {
+    leftPressed_ = event->button() == Qt::LeftButton;
+    QTreeView::mousePressEvent(event);
+}
+
+void TShellTreeView::mouseReleaseEvent(QMouseEvent* event) {
+    QTreeView::mouseReleaseEvent(event);
+    const bool click = leftPressed_ && event->button() == Qt::LeftButton &&
+                       viewport()->rect().contains(event->position().toPoint());
+    leftPressed_ = false;
+    if (click)
+        Application().Dispatch(OnClick);
+}
+
+void TShellTreeView::Build() {
+    auto* model = new QFileSystemModel(this);
+    model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    model->setReadOnly(true);
+    model->setRootPath(rootFolder_);
+    // By name, as the folders arrive from the reader.
+    model->sort(0, Qt::AscendingOrder);
+    auto* proxy = new RootOnlyProxyModel(this);
+    proxy->setSourceModel(model);
+    proxy->SetTop(model->index(rootFolder_));
+
+    QItemSelectionModel* oldSelection = selectionModel();
+    setModel(proxy);
+    delete oldSelection;
+    delete proxy_;
+    delete model_;
+    model_ = model;
+    proxy_ = proxy;
+    pendingLoads_.clear();
+    keepAtTop_.clear();
+
+    for (int column = 1; column < model_->columnCount(); ++column)
+        hideColumn(column);
+    setRootIndex(proxy_->TopParent());
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (list_ && current.isValid())
+                    list_->SetFolder(PathOf(current));
+            });
+    connect(model_, &QFileSystemModel::directoryLoaded, this, &TShellTreeView::FolderLoaded);
+}
+
+bool TShellTreeView::IsUnderRoot(const QString& folder) const {
+    if (rootFolder_ == QLatin1String("/"))
+        return true;
+    return folder == rootFolder_ || folder.startsWith(rootFolder_ + QLatin1Char('/'));
+}
+
+QModelIndex TShellTreeView::ViewIndexOf(const QString& folder) const {
+    return proxy_->mapFromSource(model_->index(folder));
+}
+
+QString TShellTreeView::PathOf(const QModelIndex& viewIndex) const {
+    if (!viewIndex.isValid())
+        return QString();
+    return model_->filePath(proxy_->mapToSource(viewIndex));
+}
+
+void TShellTreeView::Select(const QModelIndex& viewIndex) {
+    selectionModel()->setCurrentIndex(viewIndex, QItemSelectionModel::ClearAndSelect |
+                                                     QItemSelectionModel::Rows);
+}
+
+void TShellTreeView::CollectExpanded(const QModelIndex& parent, QStringList& paths) const {
+    for (int row = 0; row < proxy_->rowCount(parent); ++row) {
+        const QModelIndex child = proxy_->index(row, 0, parent);
+        if (isExpanded(child)) {
+            paths.append(PathOf(child));
+            CollectExpanded(child, paths);
+        }
+    }
+}
+
+void TShellTreeView::FolderLoaded(const QString& folder) {
+    // Folders arrive one by one after a refresh; the same folder goes back
+    // to the top each time rows above it have filled in.
+    pendingLoads_.remove(folder);
+    if (keepAtTop_.isEmpty())
+        return;
+    const QModelIndex top = ViewIndexOf(keepAtTop_);
+    if (top.isValid())
+        scrollTo(top, QAbstractItemView::PositionAtTop);
+    if (pendingLoads_.isEmpty())
+        keepAtTop_.clear();
+}

@@ -89,6 +89,8 @@ private slots:
     void doubleClickOnFileOpensItAsUrlOnly();
     void changeOfShownFolderRaisesChange();
     void refreshTopKeepsExpansionAndSelection();
+    void refreshTopKeepsFolderAtTop();
+    void hiddenFolderCanBeRoot();
 
 private:
     QTemporaryDir tmp_;
@@ -350,6 +352,38 @@ void tst_ShellViews::refreshTopKeepsExpansionAndSelection() {
     QVERIFY(pane.tree->isExpanded(pane.TreeTop()));
     QVERIFY(pane.tree->isExpanded(a));
     QTRY_VERIFY(pane.TreeChild(pane.TreeTop(), QStringLiteral("added")).isValid());
+}
+
+void tst_ShellViews::refreshTopKeepsFolderAtTop() {
+    for (int i = 0; i < 60; ++i)
+        QVERIFY(QDir(top_).mkdir(QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0'))));
+    Pane pane;
+    QVERIFY(pane.Show());
+    pane.tree->SetRoot(top_);
+    QTRY_VERIFY(pane.TreeChild(pane.TreeTop(), QStringLiteral("f59")).isValid());
+    const QString f30 = top_ + QStringLiteral("/f30");
+    pane.tree->SetPath(f30);
+    pane.tree->scrollTo(pane.TreeChild(pane.TreeTop(), QStringLiteral("f30")),
+                        QAbstractItemView::PositionAtTop);
+    auto pathAtTop = [&pane] {
+        return pane.tree->indexAt(QPoint(1, 1)).data(QFileSystemModel::FilePathRole).toString();
+    };
+    QCOMPARE(pathAtTop(), f30);
+    pane.tree->RefreshTop();
+    QTRY_VERIFY(pane.TreeChild(pane.TreeTop(), QStringLiteral("f59")).isValid());
+    QTRY_COMPARE(pathAtTop(), f30);
+    QCOMPARE(pane.tree->Path(), f30);
+}
+
+void tst_ShellViews::hiddenFolderCanBeRoot() {
+    const QString hidden = tmp_.path() + QStringLiteral("/.scores");
+    QVERIFY(QDir().mkpath(hidden + QStringLiteral("/inner")));
+    Pane pane;
+    pane.tree->SetRoot(hidden);
+    QCOMPARE(pane.TreeTop().data(QFileSystemModel::FilePathRole).toString(), hidden);
+    QCOMPARE(pane.tree->Path(), hidden);
+    pane.tree->SetPath(hidden + QStringLiteral("/inner"));
+    QCOMPARE(pane.tree->Path(), hidden + QStringLiteral("/inner"));
 }
 
 QTEST_MAIN(tst_ShellViews)

@@ -57,7 +57,11 @@ TStringGrid::TStringGrid(QWidget* parent)
     PlaceCurrent();
 }
 
-TStringGrid::~TStringGrid() = default;
+TStringGrid::~TStringGrid() {
+    // The overlay goes first: nothing may lay it out while the grid is taken down.
+    delete frozen_;
+    frozen_ = nullptr;
+}
 
 int TStringGrid::RowCount() const {
     return model_->GridRowCount();

@@ -94,7 +94,7 @@ private:
     StringGridModel* model_;
     GridHeader* header_;
     GridHeader* frozenHeader_;
-    FrozenColumnView* frozen_;
+    FrozenColumnView* frozen_ = nullptr;
     int fixedCols_ = 1;
     int defaultRowHeight_ = 24;
     int row_ = 1;

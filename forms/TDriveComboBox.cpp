@@ -24,12 +24,16 @@ void TDriveComboBox::ShowDriveOf(const QString& folder) {
     QStringList drives;
     for (int i = 0; i < count(); ++i)
         drives.append(itemData(i).toString());
+    shownDrive_ = DriveList::DriveOf(folder, drives);
     const QSignalBlocker blocker(this);
-    setCurrentIndex(drives.indexOf(DriveList::DriveOf(folder, drives)));
+    setCurrentIndex(drives.indexOf(shownDrive_));
 }
 
 void TDriveComboBox::DriveChosen(int index) {
     const QString drive = itemData(index).toString();
+    // Choosing the drive the list is already on keeps its folder.
+    if (drive == shownDrive_)
+        return;
     Application().Dispatch([this, drive] {
         if (!dirList_)
             return;

@@ -24,4 +24,5 @@ public:
 private:
     void DriveChosen(int index);
     TDirectoryListBox* dirList_ = nullptr;
+    QString shownDrive_;
 };

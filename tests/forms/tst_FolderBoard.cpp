@@ -372,6 +372,22 @@ void tst_FolderBoard::driveBoxListsRootAndMovesListToChosenDrive() {
     QCOMPARE(board.drives->itemData(0).toString(), QStringLiteral("/"));
     int changes = 0;
     board.dirs->OnChange = [&changes] { ++changes; };
+    const int shown = board.drives->currentIndex();
+    if (board.drives->itemData(shown).toString() == QLatin1String("/")) {
+        // Choosing the drive it is on keeps the folder.
+        emit board.drives->activated(shown);
+        QCOMPARE(board.dirs->Directory(), top_);
+        QCOMPARE(changes, 0);
+        // Step onto another drive first, where there is one, so "/" is a change.
+        if (board.drives->count() < 2)
+            QSKIP("only one drive mounted");
+        try {
+            board.dirs->SetDirectory(board.drives->itemData(1).toString());
+        } catch (const EInOutError&) {
+            QSKIP("the other drive cannot be entered");
+        }
+        changes = 0;
+    }
     emit board.drives->activated(0);
     QCOMPARE(board.dirs->Directory(), QStringLiteral("/"));
     QCOMPARE(board.files->Directory(), QStringLiteral("/"));

@@ -1,8 +1,6 @@
 #include "RootOnlyProxyModel.h"
 
-RootOnlyProxyModel::RootOnlyProxyModel(QObject* parent) : QSortFilterProxyModel(parent) {
-    setRecursiveFilteringEnabled(false);
-}
+RootOnlyProxyModel::RootOnlyProxyModel(QObject* parent) : QSortFilterProxyModel(parent) {}
 
 void RootOnlyProxyModel::SetTop(const QModelIndex& top) {
     top_ = top;

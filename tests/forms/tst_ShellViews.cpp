@@ -2,6 +2,7 @@
 // and path, the list following the tree, and the list's double-click.
 #include "EInvalidPath.h"
 #include "TApplication.h"
+#include "TFileListBox.h"
 #include "TShellListView.h"
 #include "TShellTreeView.h"
 
@@ -268,6 +269,12 @@ void tst_ShellViews::mouseClickRaisesClick() {
     // A click on empty space is a click as well.
     QTest::mouseClick(pane.tree->viewport(), Qt::LeftButton, {}, QPoint(200, 290));
     QCOMPARE(seen.size(), 2);
+    // A right click selects the node under the pointer but is no click.
+    const QModelIndex a = pane.TreeChild(pane.TreeTop(), QStringLiteral("a"));
+    QTest::mouseClick(pane.tree->viewport(), Qt::RightButton, {},
+                      pane.tree->visualRect(a).center());
+    QCOMPARE(pane.tree->Path(), top_ + QStringLiteral("/a"));
+    QCOMPARE(seen.size(), 2);
 }
 
 void tst_ShellViews::doubleClickOnFolderNavigatesAndTreeFollows() {
@@ -321,21 +328,33 @@ void tst_ShellViews::doubleClickOnFileOpensItAsUrlOnly() {
 void tst_ShellViews::changeOfShownFolderRaisesChange() {
     OpenRecorder shell;
     Pane pane;
+    TFileListBox files(nullptr);
+    files.SetDirectory(top_);
+    int changes = 0;
+    // The window answers every change by reading the board's folder again.
+    pane.list->OnChange = [&] {
+        ++changes;
+        files.Update();
+    };
     pane.tree->SetRoot(top_);
     QTRY_VERIFY(pane.ListRow(QStringLiteral("score.pdf")).isValid());
-    int changes = 0;
-    pane.list->OnChange = [&changes] { ++changes; };
-    QTest::qWait(50);
+    // Reading the folder settles: the re-reads start no further changes.
+    QTest::qWait(300);
     changes = 0;
+    QTest::qWait(300);
+    QCOMPARE(changes, 0);
+
     MakeFile(top_ + QStringLiteral("/new.pdf"));
     QTRY_VERIFY(pane.ListRow(QStringLiteral("new.pdf")).isValid());
     QTRY_VERIFY(changes >= 1);
+    QTRY_COMPARE(files.Count(), 2);
     // A change elsewhere is not a change of the shown items.
-    QTest::qWait(100);
+    QTest::qWait(300);
     changes = 0;
     MakeFile(tmp_.path() + QStringLiteral("/outside/other.pdf"));
     QTest::qWait(300);
     QCOMPARE(changes, 0);
+    QVERIFY(shell.errors.isEmpty());
 }
 
 void tst_ShellViews::refreshTopKeepsExpansionAndSelection() {

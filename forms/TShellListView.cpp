@@ -19,6 +19,10 @@ TShellListView::TShellListView(QWidget* parent)
     sortByColumn(0, Qt::AscendingOrder);
     setShowGrid(true);
     setWordWrap(false);
+    // Name, size, type and date, wide enough to read at the pane's size.
+    const int widths[] = {160, 70, 80, 120};
+    for (int column = 0; column < 4; ++column)
+        horizontalHeader()->resizeSection(column, widths[column]);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(18);
     setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -22,6 +22,9 @@ TShellTreeView::TShellTreeView(QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformRowHeights(true);
+    // Long folder names scroll sideways instead of being cut off.
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header()->setStretchLastSection(false);
     Build();
     const QModelIndex top = ViewIndexOf(rootFolder_);
     expand(top);

@@ -390,6 +390,9 @@ void tst_FolderBoard::driveBoxListsRootAndMovesListToChosenDrive() {
     }
     emit board.drives->activated(0);
     QCOMPARE(board.dirs->Directory(), QStringLiteral("/"));
+    QCOMPARE(board.dirs->currentRow(), 0);
+    QCOMPARE(board.dirs->EntryPath(0), QStringLiteral("/"));
+    QVERIFY(board.EntryTexts().contains(PathSteps(top_).at(1)));
     QCOMPARE(board.files->Directory(), QStringLiteral("/"));
     QCOMPARE(changes, 1);
     QVERIFY(errors.messages.isEmpty());

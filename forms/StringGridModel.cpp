@@ -5,12 +5,11 @@
 #include <algorithm>
 
 StringGridModel::StringGridModel(QObject* parent) : QAbstractTableModel(parent) {
-    rows_.resize(4);
     header_.resize(colCount_);
 }
 
 int StringGridModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(rows_.size());
+    return parent.isValid() ? 0 : dataRows_;
 }
 
 int StringGridModel::columnCount(const QModelIndex& parent) const {
@@ -49,14 +48,16 @@ Qt::ItemFlags StringGridModel::flags(const QModelIndex& index) const {
 
 void StringGridModel::SetGridRowCount(int count) {
     const int dataRows = std::max(count, 1) - 1;
-    const int oldRows = int(rows_.size());
+    const int oldRows = dataRows_;
     if (dataRows > oldRows) {
         beginInsertRows(QModelIndex(), oldRows, dataRows - 1);
-        rows_.resize(dataRows);
+        dataRows_ = dataRows;
         endInsertRows();
     } else if (dataRows < oldRows) {
         beginRemoveRows(QModelIndex(), dataRows, oldRows - 1);
-        rows_.resize(dataRows);
+        dataRows_ = dataRows;
+        if (rows_.size() > dataRows)
+            rows_.resize(dataRows);
         DropWideCellsFrom(dataRows + 1);
         endRemoveRows();
     }
@@ -89,7 +90,7 @@ QByteArray StringGridModel::Cell(int col, int row) const {
     if (row == 0)
         return header_[col];
     if (col < kInlineCells)
-        return rows_[row - 1].Cells[col];
+        return row - 1 < rows_.size() ? rows_[row - 1].Cells[col] : QByteArray();
     return wide_.value(WideKey(col, row));
 }
 
@@ -104,10 +105,11 @@ void StringGridModel::SetCell(int col, int row, const QByteArray& bytes) {
         return;
     }
     if (col < kInlineCells) {
-        QByteArray& cell = rows_[row - 1].Cells[col];
-        if (cell == bytes)
+        if (Cell(col, row) == bytes)
             return;
-        cell = bytes;
+        if (rows_.size() < row)
+            rows_.resize(row);
+        rows_[row - 1].Cells[col] = bytes;
     } else {
         const quint64 key = WideKey(col, row);
         if (wide_.value(key) == bytes)
@@ -125,20 +127,21 @@ void StringGridModel::AssignRows(int firstRow, QList<ListRow> rows) {
     if (rows.isEmpty())
         return;
     firstRow = std::max(firstRow, 1);
-    const int oldRows = int(rows_.size());
+    const int oldRows = dataRows_;
     const int first = firstRow - 1;
     const int end = first + int(rows.size());
     const bool grows = end > oldRows;
     if (grows)
         beginInsertRows(QModelIndex(), oldRows, end - 1);
-    if (first == 0 && end >= oldRows) {
-        // Every data row is replaced: take the list over as it is.
+    if (first == 0 && end >= rows_.size()) {
+        // Every stored row is replaced: take the list over as it is.
         rows_ = std::move(rows);
     } else {
-        if (grows)
+        if (rows_.size() < end)
             rows_.resize(end);
         std::move(rows.begin(), rows.end(), rows_.begin() + first);
     }
+    dataRows_ = std::max(dataRows_, end);
     if (colCount_ < kInlineCells) {
         // Cells past the last column are not part of the grid.
         for (int r = first; r < end; ++r)
@@ -159,26 +162,23 @@ void StringGridModel::AssignRows(int firstRow, QList<ListRow> rows) {
 }
 
 void StringGridModel::ClearRows() {
-    if (rows_.isEmpty())
+    if (dataRows_ == 0 || (rows_.isEmpty() && wide_.isEmpty()))
         return;
-    for (auto& row : rows_)
-        row = ListRow();
+    rows_.clear();
     wide_.clear();
-    emit dataChanged(index(0, 0), index(int(rows_.size()) - 1, colCount_ - 1), {Qt::DisplayRole});
+    emit dataChanged(index(0, 0), index(dataRows_ - 1, colCount_ - 1), {Qt::DisplayRole});
 }
 
 void StringGridModel::SetFixedCols(int count) {
     fixedCols_ = count;
-    if (!rows_.isEmpty())
-        emit dataChanged(index(0, 0), index(int(rows_.size()) - 1, colCount_ - 1),
-                         {Qt::BackgroundRole});
+    if (dataRows_ > 0)
+        emit dataChanged(index(0, 0), index(dataRows_ - 1, colCount_ - 1), {Qt::BackgroundRole});
 }
 
 void StringGridModel::SetFixedColor(const QColor& color) {
     fixedColor_ = color;
-    if (!rows_.isEmpty())
-        emit dataChanged(index(0, 0), index(int(rows_.size()) - 1, colCount_ - 1),
-                         {Qt::BackgroundRole});
+    if (dataRows_ > 0)
+        emit dataChanged(index(0, 0), index(dataRows_ - 1, colCount_ - 1), {Qt::BackgroundRole});
     emit headerDataChanged(Qt::Horizontal, 0, colCount_ - 1);
 }
 

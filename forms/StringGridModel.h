@@ -25,7 +25,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // Grid rows, the header included.
-    int GridRowCount() const { return int(rows_.size()) + 1; }
+    int GridRowCount() const { return dataRows_ + 1; }
     void SetGridRowCount(int count);
     int ColCount() const { return colCount_; }
     void SetColCount(int count);
@@ -48,7 +48,9 @@ private:
     }
     void DropWideCellsFrom(int firstRow);
 
+    // The first rows_.size() data rows; the rest up to dataRows_ are blank.
     QList<ListRow> rows_;
+    int dataRows_ = 4;
     QList<QByteArray> header_;
     QHash<quint64, QByteArray> wide_;
     int colCount_ = 5;

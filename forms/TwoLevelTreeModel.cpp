@@ -65,21 +65,23 @@ void TwoLevelTreeModel::EndRebuild() {
 void TwoLevelTreeModel::Clear() {
     if (Rebuilding()) {
         tops_.clear();
+        children_.clear();
         return;
     }
     beginResetModel();
     tops_.clear();
+    children_.clear();
     endResetModel();
 }
 
 int TwoLevelTreeModel::AddTop(const QByteArray& text) {
     const int top = TopCount();
     if (Rebuilding()) {
-        tops_.append(Top{text, {}});
+        tops_.append(Top{text, 0, 0, {}});
         return top;
     }
     beginInsertRows(QModelIndex(), top, top);
-    tops_.append(Top{text, {}});
+    tops_.append(Top{text, 0, 0, {}});
     endInsertRows();
     return top;
 }
@@ -87,15 +89,32 @@ int TwoLevelTreeModel::AddTop(const QByteArray& text) {
 void TwoLevelTreeModel::AddChild(int top, const QByteArray& text) {
     if (top < 0 || top >= TopCount())
         return;
-    auto& children = tops_[top].Children;
     if (Rebuilding()) {
-        children.append(text);
+        Append(top, text);
         return;
     }
-    const int row = int(children.size());
+    const int row = ChildCount(top);
     beginInsertRows(TopIndex(top), row, row);
-    children.append(text);
+    Append(top, text);
     endInsertRows();
+}
+
+void TwoLevelTreeModel::Append(int top, const QByteArray& text) {
+    const int at = int(children_.size());
+    children_.append(text);
+    Top& node = tops_[top];
+    if (node.Scattered.isEmpty() && (node.Count == 0 || node.First + node.Count == at)) {
+        if (node.Count == 0)
+            node.First = at;
+        ++node.Count;
+        return;
+    }
+    if (node.Scattered.isEmpty()) {
+        for (int i = 0; i < node.Count; ++i)
+            node.Scattered.append(node.First + i);
+    }
+    node.Scattered.append(at);
+    ++node.Count;
 }
 
 QByteArray TwoLevelTreeModel::TopText(int top) const {
@@ -103,13 +122,14 @@ QByteArray TwoLevelTreeModel::TopText(int top) const {
 }
 
 int TwoLevelTreeModel::ChildCount(int top) const {
-    return top >= 0 && top < TopCount() ? int(tops_[top].Children.size()) : 0;
+    return top >= 0 && top < TopCount() ? tops_[top].Count : 0;
 }
 
 QByteArray TwoLevelTreeModel::ChildText(int top, int child) const {
     if (child < 0 || child >= ChildCount(top))
         return {};
-    return tops_[top].Children[child];
+    const Top& node = tops_[top];
+    return children_[node.Scattered.isEmpty() ? node.First + child : node.Scattered[child]];
 }
 
 QModelIndex TwoLevelTreeModel::TopIndex(int top) const {

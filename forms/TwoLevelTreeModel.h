@@ -42,11 +42,19 @@ public:
     static int ChildOf(const QModelIndex& index);
 
 private:
+    void Append(int top, const QByteArray& text);
+
+    // A top node's children are a run of children_ while they are added one
+    // top after the other, as a rebuild does; a child added to an earlier top
+    // turns that top's run into a list of positions.
     struct Top {
         QByteArray Text;
-        QList<QByteArray> Children;
+        int First = 0;
+        int Count = 0;
+        QList<int> Scattered;
     };
     // An index's internal id: 0 for a top node, top + 1 for a child of it.
     QList<Top> tops_;
+    QList<QByteArray> children_;
     int rebuilding_ = 0;
 };

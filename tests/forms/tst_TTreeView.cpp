@@ -16,6 +16,7 @@ private slots:
     void cleanup();
 
     void nodesKeepBytesAndShowDecodedText();
+    void childrenAddedInAnyOrderStayWithTheirTop();
     void updateBracketSuspendsRepaintingUntilItCloses();
     void nodesAddedOutsideTheBracketShowAtOnce();
     void rebuildLeavesEverythingCollapsedAndUnselected();
@@ -102,6 +103,31 @@ void tst_TTreeView::nodesKeepBytesAndShowDecodedText() {
     QCOMPARE(title.left(1), QStringLiteral("あ"));
     QVERIFY(title.contains(QChar(0xFFFD)));
     QCOMPARE(tree_->model()->parent(tree_->model()->index(1, 0, artist)), artist);
+}
+
+void tst_TTreeView::childrenAddedInAnyOrderStayWithTheirTop() {
+    const int a = tree_->AddTop("A ");
+    const int b = tree_->AddTop("B ");
+    tree_->AddChild(a, "a1");
+    tree_->AddChild(b, "b1");
+    tree_->AddChild(a, "a2");
+    tree_->AddChild(b, "b2");
+    tree_->AddChild(b, "b3");
+    tree_->AddChild(a, "a3");
+    QCOMPARE(tree_->ChildCount(a), 3);
+    QCOMPARE(tree_->ChildCount(b), 3);
+    const QList<QByteArray> aChildren{tree_->ChildText(a, 0), tree_->ChildText(a, 1),
+                                      tree_->ChildText(a, 2)};
+    const QList<QByteArray> bChildren{tree_->ChildText(b, 0), tree_->ChildText(b, 1),
+                                      tree_->ChildText(b, 2)};
+    QCOMPARE(aChildren, (QList<QByteArray>{"a1", "a2", "a3"}));
+    QCOMPARE(bChildren, (QList<QByteArray>{"b1", "b2", "b3"}));
+    const QModelIndex bIndex = tree_->model()->index(b, 0);
+    QCOMPARE(tree_->model()->rowCount(bIndex), 3);
+    QCOMPARE(tree_->model()->index(2, 0, bIndex).data().toString(), QStringLiteral("b3"));
+    // A child for a node that does not exist is dropped.
+    tree_->AddChild(5, "lost");
+    QCOMPARE(tree_->ChildCount(a) + tree_->ChildCount(b), 6);
 }
 
 void tst_TTreeView::updateBracketSuspendsRepaintingUntilItCloses() {

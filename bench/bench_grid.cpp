@@ -1,0 +1,123 @@
+// Speed of the list grid and the artist tree at the catalogue's largest size:
+// replacing every row of the grid, painting it scrolled anywhere, and
+// rebuilding the tree, on the offscreen platform.
+#include "TStringGrid.h"
+#include "TTreeView.h"
+
+#include <QApplication>
+#include <QScrollBar>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+QList<ListRow> MakeRows(int count) {
+    QList<ListRow> rows;
+    rows.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        ListRow row;
+        row.Cells[0] = QByteArray::number(i % 5);
+        // Shift-JIS artist and title, as the catalogue holds them.
+        row.Cells[1] =
+            QByteArray("\x83\x58\x83\x73\x83\x62\x83\x63") + QByteArray::number(i / 20) + ' ';
+        row.Cells[2] = QByteArray("\x82\xa0\x82\xa2") + QByteArray::number(i) + ' ';
+        row.Cells[3] = "/home/user/scores/" + QByteArray::number(i) + ".pdf";
+        row.Cells[4] = "memo";
+        row.Cells[5] = QByteArray::number(i);
+        row.Cells[6] = QByteArray("\x97\xfb");
+        rows.append(std::move(row));
+    }
+    return rows;
+}
+
+// A grid set up as the window sets up its list, shown offscreen.
+std::unique_ptr<TStringGrid> ListGrid() {
+    auto grid = std::make_unique<TStringGrid>(nullptr);
+    grid->resize(471, 236);
+    grid->SetDefaultRowHeight(16);
+    grid->SetFixedColor(QColor(166, 202, 240));
+    grid->SetColCount(7);
+    grid->SetRowCount(2);
+    grid->SetFixedCols(2);
+    const int widths[] = {0, 100, 100, 0, 200, 0, 27};
+    for (int c = 0; c < 7; ++c) {
+        grid->SetCells(c, 0, "header");
+        grid->SetColWidths(c, widths[c]);
+    }
+    grid->show();
+    QApplication::processEvents();
+    return grid;
+}
+
+// The list part of a refresh: empty the rows, shrink to one, write the view.
+void BM_GridReplaceAllRows(benchmark::State& state) {
+    const QList<ListRow> rows = MakeRows(int(state.range(0)));
+    auto grid = ListGrid();
+    grid->AssignRows(1, rows);
+    for (auto _ : state) {
+        grid->ClearRows();
+        grid->SetRowCount(2);
+        grid->AssignRows(1, rows);
+        QApplication::processEvents();
+    }
+    state.counters["rows"] = double(grid->RowCount() - 1);
+}
+BENCHMARK(BM_GridReplaceAllRows)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// One frame of the grid scrolled to a new place in 100,000 rows.
+void BM_GridPaintScrolled(benchmark::State& state) {
+    auto grid = ListGrid();
+    grid->AssignRows(1, MakeRows(100000));
+    QScrollBar* bar = grid->verticalScrollBar();
+    int position = 0;
+    for (auto _ : state) {
+        position = (position + 7919) % bar->maximum();
+        bar->setValue(position);
+        grid->viewport()->repaint();
+    }
+}
+BENCHMARK(BM_GridPaintScrolled)->Unit(benchmark::kMicrosecond);
+
+// The tree part of a refresh: rebuild collapsed inside the update bracket.
+void BM_TreeRebuild(benchmark::State& state) {
+    const int artists = int(state.range(0));
+    const int titles = int(state.range(1));
+    QList<QByteArray> artistTexts;
+    QList<QByteArray> titleTexts;
+    for (int a = 0; a < artists; ++a)
+        artistTexts.append(QByteArray("\x83\x58\x83\x73") + QByteArray::number(a) + ' ');
+    for (int t = 0; t < titles; ++t)
+        titleTexts.append(QByteArray("\x82\xa0") + QByteArray::number(t) + ' ');
+    TTreeView tree(nullptr);
+    tree.resize(197, 435);
+    tree.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        tree.BeginUpdate();
+        tree.Clear();
+        int title = 0;
+        for (int a = 0; a < artists; ++a) {
+            const int top = tree.AddTop(artistTexts[a]);
+            for (int t = 0; t < titles / artists; ++t)
+                tree.AddChild(top, titleTexts[title++]);
+        }
+        tree.EndUpdate();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_TreeRebuild)->Args({5000, 100000})->Args({500, 10000})->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

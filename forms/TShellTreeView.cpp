@@ -10,6 +10,7 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -22,6 +23,7 @@ TShellTreeView::TShellTreeView(QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformRowHeights(true);
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { StopKeepingTop(); });
     // Long folder names scroll sideways instead of being cut off.
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     header()->setStretchLastSection(false);
@@ -67,6 +69,7 @@ void TShellTreeView::SetPath(const QString& text) {
         throw EInvalidPath(text);
     if (folder == Path())
         return;
+    StopKeepingTop();
     const QModelIndex target = IsUnderRoot(folder) ? ViewIndexOf(folder) : QModelIndex();
     if (!target.isValid()) {
         // The tree has no node for it: nothing selected, the list stays.
@@ -90,16 +93,14 @@ void TShellTreeView::RefreshTop() {
               [](const QString& a, const QString& b) { return a.size() < b.size(); });
     for (const QString& folder : expanded) {
         const QModelIndex index = ViewIndexOf(folder);
-        if (index.isValid()) {
+        if (index.isValid())
             expand(index);
-            pendingLoads_.insert(folder);
-        }
     }
     const QModelIndex chosen = selected.isEmpty() ? QModelIndex() : ViewIndexOf(selected);
     if (chosen.isValid())
         Select(chosen);
     keepAtTop_ = atTop;
-    FolderLoaded(QString());
+    KeepTopInPlace();
 }
 
 void TShellTreeView::SetListView(TShellListView* list) {
@@ -116,6 +117,7 @@ void TShellTreeView::SetListView(TShellListView* list) {
 }
 
 void TShellTreeView::mousePressEvent(QMouseEvent* event) {
+    StopKeepingTop();
     leftPressed_ = event->button() == Qt::LeftButton;
     QTreeView::mousePressEvent(event);
 }
@@ -127,6 +129,16 @@ void TShellTreeView::mouseReleaseEvent(QMouseEvent* event) {
     leftPressed_ = false;
     if (click)
         Application().Dispatch(OnClick);
+}
+
+void TShellTreeView::keyPressEvent(QKeyEvent* event) {
+    StopKeepingTop();
+    QTreeView::keyPressEvent(event);
+}
+
+void TShellTreeView::wheelEvent(QWheelEvent* event) {
+    StopKeepingTop();
+    QTreeView::wheelEvent(event);
 }
 
 void TShellTreeView::Build() {
@@ -147,7 +159,6 @@ void TShellTreeView::Build() {
     delete model_;
     model_ = model;
     proxy_ = proxy;
-    pendingLoads_.clear();
     keepAtTop_.clear();
 
     for (int column = 1; column < model_->columnCount(); ++column)
@@ -158,7 +169,11 @@ void TShellTreeView::Build() {
                 if (list_ && current.isValid())
                     list_->SetFolder(PathOf(current));
             });
-    connect(model_, &QFileSystemModel::directoryLoaded, this, &TShellTreeView::FolderLoaded);
+    // Rows arrive and get sorted after the rebuild; each time the kept folder
+    // goes back to the top.
+    connect(proxy_, &QAbstractItemModel::rowsInserted, this, &TShellTreeView::KeepTopInPlace);
+    connect(proxy_, &QAbstractItemModel::layoutChanged, this, &TShellTreeView::KeepTopInPlace);
+    connect(model_, &QFileSystemModel::directoryLoaded, this, &TShellTreeView::KeepTopInPlace);
 }
 
 bool TShellTreeView::IsUnderRoot(const QString& folder) const {
@@ -192,15 +207,10 @@ void TShellTreeView::CollectExpanded(const QModelIndex& parent, QStringList& pat
     }
 }
 
-void TShellTreeView::FolderLoaded(const QString& folder) {
-    // Folders arrive one by one after a refresh; the same folder goes back
-    // to the top each time rows above it have filled in.
-    pendingLoads_.remove(folder);
+void TShellTreeView::KeepTopInPlace() {
     if (keepAtTop_.isEmpty())
         return;
     const QModelIndex top = ViewIndexOf(keepAtTop_);
     if (top.isValid())
         scrollTo(top, QAbstractItemView::PositionAtTop);
-    if (pendingLoads_.isEmpty())
-        keepAtTop_.clear();
 }

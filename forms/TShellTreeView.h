@@ -2,7 +2,6 @@
 
 #include "TControl.h"
 
-#include <QSet>
 #include <QTreeView>
 
 class QFileSystemModel;
@@ -43,6 +42,8 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     static QString ExistingFolder(const QString& text);
@@ -52,7 +53,8 @@ private:
     QString PathOf(const QModelIndex& viewIndex) const;
     void Select(const QModelIndex& viewIndex);
     void CollectExpanded(const QModelIndex& parent, QStringList& paths) const;
-    void FolderLoaded(const QString& folder);
+    void KeepTopInPlace();
+    void StopKeepingTop() { keepAtTop_.clear(); }
 
     QFileSystemModel* model_ = nullptr;
     RootOnlyProxyModel* proxy_ = nullptr;
@@ -60,7 +62,7 @@ private:
     QString rootText_;
     QString rootFolder_;
     bool leftPressed_ = false;
-    // After a refresh, the folders still being read and the one to keep at the top.
-    QSet<QString> pendingLoads_;
+    // After a refresh, the folder kept at the top while the folders are read
+    // again, until the user or the program scrolls.
     QString keepAtTop_;
 };

@@ -6,8 +6,7 @@
 
 TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent), TControl(this) {
     setEditable(false);
-    for (const QString& drive : DriveList::MountPoints())
-        addItem(drive, drive);
+    ListDrives();
     connect(this, &QComboBox::activated, this, &TDriveComboBox::DriveChosen);
     InstallMouseHooks();
 }
@@ -27,6 +26,20 @@ void TDriveComboBox::ShowDriveOf(const QString& folder) {
     shownDrive_ = DriveList::DriveOf(folder, drives);
     const QSignalBlocker blocker(this);
     setCurrentIndex(drives.indexOf(shownDrive_));
+}
+
+void TDriveComboBox::showPopup() {
+    ListDrives();
+    QComboBox::showPopup();
+}
+
+void TDriveComboBox::ListDrives() {
+    const QSignalBlocker blocker(this);
+    clear();
+    for (const QString& drive : DriveList::MountPoints())
+        addItem(drive, drive);
+    // The drive of a folder whose mount has gone is now the one holding it.
+    ShowDriveOf(dirList_ ? dirList_->Directory() : QStringLiteral("/"));
 }
 
 void TDriveComboBox::DriveChosen(int index) {

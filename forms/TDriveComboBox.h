@@ -21,7 +21,12 @@ public:
     // Shows the drive holding `folder`; moves nothing.
     void ShowDriveOf(const QString& folder);
 
+protected:
+    // Drives mounted since the last look show up when the list opens.
+    void showPopup() override;
+
 private:
+    void ListDrives();
     void DriveChosen(int index);
     TDirectoryListBox* dirList_ = nullptr;
     QString shownDrive_;

@@ -3,6 +3,8 @@
 #include "TApplication.h"
 #include "TStringGrid.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 
 GridMouseRelay::GridMouseRelay(TStringGrid* grid, QWidget* watched, Mode mode)
@@ -14,6 +16,14 @@ GridMouseRelay::GridMouseRelay(TStringGrid* grid, QWidget* watched, Mode mode)
 
 bool GridMouseRelay::eventFilter(QObject*, QEvent* event) {
     const auto type = event->type();
+    if (type == QEvent::ContextMenu && mode_ == Mode::RaiseEvents) {
+        // The header row is part of the grid: its popup menu opens there too.
+        auto* e = static_cast<QContextMenuEvent*>(event);
+        QContextMenuEvent forwarded(e->reason(), grid_->viewport()->mapFromGlobal(e->globalPos()),
+                                    e->globalPos(), e->modifiers());
+        QApplication::sendEvent(grid_->viewport(), &forwarded);
+        return true;
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
         type != QEvent::MouseButtonDblClick)
         return false;

@@ -353,7 +353,8 @@ void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
     const QPoint pos = event->position().toPoint();
     if (resizingRow_ >= 0) {
-        setRowHeight(resizingRow_, std::max(1, pos.y() - rowViewportPosition(resizingRow_)));
+        // The line (the row's last pixel row) follows the pointer.
+        setRowHeight(resizingRow_, std::max(1, pos.y() - rowViewportPosition(resizingRow_) + 1));
         return;
     }
     if (!leftPressed_ || !(event->buttons() & Qt::LeftButton))

@@ -62,6 +62,8 @@ private slots:
     void assignRowsGrowsRowCountAndKeepsRowsAbove();
     void assignRowsDecodesShiftJisForDisplay();
     void zeroWidthColumnKeepsItsValues();
+    void rowsPastTheWrittenOnesAreBlank();
+    void rowSizingByDraggingALineInTheFixedColumns();
     void rowCountShrinkMovesCurrentRowSilently();
     void rowAssignmentRaisesClickDirectly();
     void rowAssignmentLetsAFailureReachTheAssigner();
@@ -78,6 +80,8 @@ private slots:
     void clickHandlerMayReplaceAllRows();
     void rightPressFocusesBeforeMouseDown_data();
     void rightPressFocusesBeforeMouseDown();
+    void popupRequestedOverTheHeaderToo_data();
+    void popupRequestedOverTheHeaderToo();
     void doubleClickRaisedWhereverItFalls_data();
     void doubleClickRaisedWhereverItFalls();
     void mouseToCell_data();
@@ -205,6 +209,44 @@ void tst_TStringGrid::zeroWidthColumnKeepsItsValues() {
     QCOMPARE(grid_->ColWidths(4), 200);
     QCOMPARE(grid_->Cells(5, 8), Sjis("7"));
     QCOMPARE(grid_->Cells(3, 8), Sjis("/scores/7.pdf"));
+}
+
+void tst_TStringGrid::rowsPastTheWrittenOnesAreBlank() {
+    grid_->SetRowCount(200);
+    QCOMPARE(grid_->RowCount(), 200);
+    QCOMPARE(grid_->Cells(1, 50), Sjis("Artist49 "));
+    QCOMPARE(grid_->Cells(1, 150), QByteArray());
+    QCOMPARE(grid_->model()->index(148, 1).data().toString(), QString());
+    grid_->SetCells(2, 150, "x");
+    QCOMPARE(grid_->Cells(2, 150), Sjis("x"));
+    QCOMPARE(grid_->Cells(2, 149), QByteArray());
+    QCOMPARE(grid_->Cells(1, 50), Sjis("Artist49 "));
+    // Rows cut off by a smaller count are gone when the grid grows again.
+    grid_->SetRowCount(100);
+    grid_->SetRowCount(200);
+    QCOMPARE(grid_->Cells(2, 150), QByteArray());
+    QCOMPARE(grid_->Cells(1, 50), Sjis("Artist49 "));
+    QCOMPARE(clicks_, 0);
+}
+
+void tst_TStringGrid::rowSizingByDraggingALineInTheFixedColumns() {
+    // The line under grid row 2 is the last pixel row of its 16.
+    const QPoint line(50, 2 * 16 - 1);
+    QTest::mousePress(grid_->viewport(), Qt::LeftButton, {}, line);
+    const QPoint to(50, 2 * 16 + 9);
+    QMouseEvent move(QEvent::MouseMove, to, grid_->viewport()->mapToGlobal(to), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid_->viewport(), &move);
+    QTest::mouseRelease(grid_->viewport(), Qt::LeftButton, {}, to);
+    QCOMPARE(grid_->rowHeight(1), 16 + 10);
+    QCOMPARE(grid_->rowHeight(0), 16);
+    QCOMPARE(grid_->Row(), 1);
+    QCOMPARE(clicks_, 0);
+    // The row below starts at the new line.
+    int col = -1;
+    int row = -1;
+    grid_->MouseToCell(150, 16 + 26 + 2, col, row);
+    QCOMPARE(row, 3);
 }
 
 void tst_TStringGrid::rowCountShrinkMovesCurrentRowSilently() {
@@ -445,6 +487,26 @@ void tst_TStringGrid::rightPressFocusesBeforeMouseDown() {
     QCOMPARE(clicks_, 0);
     QTest::mouseRelease(target, Qt::RightButton, {}, pos);
     QCOMPARE(clicks_, 0);
+}
+
+void tst_TStringGrid::popupRequestedOverTheHeaderToo_data() {
+    QTest::addColumn<bool>("onHeader");
+    QTest::newRow("data cell") << false;
+    QTest::newRow("header") << true;
+}
+
+void tst_TStringGrid::popupRequestedOverTheHeaderToo() {
+    QFETCH(bool, onHeader);
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    QSignalSpy requested(grid_, &QWidget::customContextMenuRequested);
+    QWidget* target = onHeader ? grid_->horizontalHeader()->viewport() : grid_->viewport();
+    const QPoint pos = onHeader ? HeaderPoint(150) : CellCenter(2, 3);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, target->mapToGlobal(pos));
+    QApplication::sendEvent(target, &event);
+    QCOMPARE(requested.count(), 1);
+    // Reported in the viewport, where the popup is placed from.
+    const QPoint reported = requested.first().first().toPoint();
+    QCOMPARE(grid_->viewport()->mapToGlobal(reported), target->mapToGlobal(pos));
 }
 
 void tst_TStringGrid::doubleClickRaisedWhereverItFalls_data() {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -75,6 +76,7 @@ private slots:
     void dragCarriesTheCurrentRow();
     void keyboardMovesTheCurrentRow_data();
     void keyboardMovesTheCurrentRow();
+    void pageKeysMoveByTheVisibleRows();
     void wheelMovesOneRowPerNotch_data();
     void wheelMovesOneRowPerNotch();
     void clickHandlerMayReplaceAllRows();
@@ -388,6 +390,29 @@ void tst_TStringGrid::keyboardMovesTheCurrentRow() {
     QCOMPARE(grid_->Row(), rowAfter);
     QCOMPARE(clicks_, clicksAfter);
     QCOMPARE(grid_->selectionModel()->currentIndex().row(), rowAfter - 1);
+}
+
+void tst_TStringGrid::pageKeysMoveByTheVisibleRows() {
+    grid_->setFocus();
+    const int visibleRows = grid_->viewport()->height() / 16;
+    QTest::keyClick(grid_, Qt::Key_PageDown);
+    const int paged = grid_->Row() - 1;
+    QVERIFY(paged >= visibleRows - 1);
+    QVERIFY(paged <= visibleRows);
+    QCOMPARE(clicks_, 1);
+    // The new current row is on screen.
+    const QRect shown = grid_->visualRect(grid_->selectionModel()->currentIndex());
+    QVERIFY(grid_->viewport()->rect().contains(shown));
+    QTest::keyClick(grid_, Qt::Key_PageUp);
+    QCOMPARE(grid_->Row(), 1);
+    QCOMPARE(clicks_, 2);
+    QTest::keyClick(grid_, Qt::Key_PageUp);
+    QCOMPARE(clicks_, 2);
+    // Typing is no search and no editing.
+    QTest::keyClicks(grid_, "Artist4");
+    QCOMPARE(grid_->Row(), 1);
+    QCOMPARE(clicks_, 2);
+    QVERIFY(!grid_->findChild<QLineEdit*>());
 }
 
 void tst_TStringGrid::wheelMovesOneRowPerNotch_data() {

@@ -2,127 +2,405 @@
 
 #include "ShiftJisCodec.h"
 
-#include <QCollator>
-#include <QCollatorSortKey>
 #include <QHash>
+#include <QString>
+
+#include <unicode/ucol.h>
+#include <unicode/uiter.h>
 
 #include <algorithm>
-#include <optional>
+#include <array>
+#include <cstring>
+#include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace {
 
-// Below this many new lines a second thread costs more than it saves.
-constexpr qsizetype kParallelThreshold = 2048;
+// Below this many new texts a second thread costs more than it saves.
+constexpr size_t kParallelThreshold = 2048;
 
-QCollator MakeCollator(const QLocale& locale) {
-    QCollator collator(locale);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    return collator;
+// How much of each sort key is kept. Lines almost always differ within
+// their first few characters, so the rest of a key is made only for the
+// few lines whose first bytes tie; that saves most of the collation work
+// and memory of a large catalogue.
+constexpr int kPrefixBytes = 32;
+
+// Shift-JIS to UTF-16 by table for the characters code page 932 maps; a
+// text holding anything else goes through ShiftJisCodec, so the result is
+// always exactly what ShiftJisCodec::Decode gives, only without a
+// converter call per line.
+class ShiftJisTable {
+public:
+    static const ShiftJisTable& Get() {
+        static const ShiftJisTable table;
+        return table;
+    }
+
+    void Decode(QByteArrayView bytes, std::u16string& out) const {
+        out.resize(static_cast<size_t>(bytes.size()));
+        const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+        const qsizetype size = bytes.size();
+        size_t n = 0;
+        for (qsizetype i = 0; i < size; ++i) {
+            char16_t unit = 0;
+            if (lead_[in[i]]) {
+                if (i + 1 < size)
+                    unit = pairs_[(in[i] << 8) | in[i + 1]];
+                ++i;
+            } else {
+                unit = single_[in[i]];
+            }
+            if (unit == 0)
+                return DecodeSlowly(bytes, out);
+            out[n++] = unit;
+        }
+        out.resize(n);
+    }
+
+private:
+    ShiftJisTable() : pairs_(0x10000, 0) {
+        for (int b = 0; b < 0x100; ++b) {
+            lead_[b] = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+            if (!lead_[b]) {
+                const char byte = static_cast<char>(b);
+                single_[b] = Alone(ShiftJisCodec::Decode(QByteArrayView(&byte, 1)));
+            }
+        }
+        std::vector<int> trails;
+        for (int t = 0x40; t <= 0xFC; ++t) {
+            if (t != 0x7F)
+                trails.push_back(t);
+        }
+        for (int lead = 0; lead < 0x100; ++lead) {
+            if (!lead_[lead])
+                continue;
+            QByteArray row;
+            for (const int t : trails)
+                row.append(static_cast<char>(lead)).append(static_cast<char>(t));
+            // Every well-formed pair gives one unit, so a row of the expected
+            // length lines up pair by pair; otherwise each pair is asked alone.
+            const QString decoded = ShiftJisCodec::Decode(row);
+            const bool aligned = decoded.size() == static_cast<qsizetype>(trails.size());
+            for (size_t k = 0; k < trails.size(); ++k) {
+                const char16_t unit =
+                    aligned ? Usable(decoded.at(static_cast<qsizetype>(k)).unicode())
+                            : Alone(ShiftJisCodec::Decode(
+                                  QByteArrayView(row).sliced(static_cast<qsizetype>(2 * k), 2)));
+                pairs_[(lead << 8) | trails[k]] = unit;
+            }
+        }
+    }
+
+    // A unit that stands for a character the table may hold; 0 for a
+    // replacement or a surrogate, which the codec decodes itself.
+    static char16_t Usable(char16_t unit) {
+        return (unit == 0xFFFD || QChar::isSurrogate(unit)) ? 0 : unit;
+    }
+    static char16_t Alone(const QString& text) {
+        return text.size() == 1 ? Usable(text.at(0).unicode()) : 0;
+    }
+
+    static void DecodeSlowly(QByteArrayView bytes, std::u16string& out) {
+        const QString text = ShiftJisCodec::Decode(bytes);
+        out.assign(reinterpret_cast<const char16_t*>(text.utf16()),
+                   static_cast<size_t>(text.size()));
+    }
+
+    std::array<char16_t, 0x100> single_{};
+    std::array<bool, 0x100> lead_{};
+    std::vector<char16_t> pairs_;
+};
+
+int CompareBytes(const quint8* a, size_t aSize, const quint8* b, size_t bSize) {
+    const int c = std::memcmp(a, b, std::min(aSize, bSize));
+    if (c != 0)
+        return c;
+    return aSize < bSize ? -1 : (aSize > bSize ? 1 : 0);
+}
+
+// Makes the sort keys of lines, as QCollator for the locale with case
+// ignored would collate them. ICU collators keep state: one per thread.
+class KeyMaker {
+public:
+    explicit KeyMaker(const QLocale& locale) {
+        // The C locale is no ICU locale: QCollator orders its texts by code
+        // point with letters case-folded, which is the order of the folded
+        // text's UTF-8 bytes.
+        if (locale.language() == QLocale::C)
+            return;
+        UErrorCode status = U_ZERO_ERROR;
+        const QByteArray name = locale.bcp47Name().replace('-', '_').toLatin1();
+        collator_ = ucol_open(name.constData(), &status);
+        if (U_FAILURE(status)) {
+            collator_ = nullptr;
+            return;
+        }
+        // The attributes QCollator sets for a case-insensitive comparison.
+        const std::array<std::pair<UColAttribute, UColAttributeValue>, 4> attributes{{
+            {UCOL_NORMALIZATION_MODE, UCOL_ON},
+            {UCOL_STRENGTH, UCOL_SECONDARY},
+            {UCOL_NUMERIC_COLLATION, UCOL_OFF},
+            {UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE},
+        }};
+        for (const auto& [attribute, value] : attributes) {
+            status = U_ZERO_ERROR;
+            ucol_setAttribute(collator_, attribute, value, &status);
+        }
+    }
+    ~KeyMaker() {
+        if (collator_)
+            ucol_close(collator_);
+    }
+    KeyMaker(const KeyMaker&) = delete;
+    KeyMaker& operator=(const KeyMaker&) = delete;
+
+    // Writes the first bytes of the line's key, at most kPrefixBytes, and
+    // returns how many; when that is kPrefixBytes, more may follow.
+    int Prefix(QByteArrayView line, quint8* out) {
+        ShiftJisTable::Get().Decode(line, text_);
+        // QCollator puts an empty text before every other text, even one
+        // of characters the collation ignores: its key is empty.
+        if (text_.empty())
+            return 0;
+        if (!collator_) {
+            const QByteArray key = FoldedUtf8();
+            const int n = static_cast<int>(std::min<qsizetype>(key.size(), kPrefixBytes));
+            std::memcpy(out, key.constData(), static_cast<size_t>(n));
+            return n;
+        }
+        UCharIterator iterator;
+        uiter_setString(&iterator, reinterpret_cast<const UChar*>(text_.data()),
+                        static_cast<int32_t>(text_.size()));
+        uint32_t state[2] = {0, 0};
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t n =
+            ucol_nextSortKeyPart(collator_, &iterator, state, out, kPrefixBytes, &status);
+        return U_FAILURE(status) ? 0 : n;
+    }
+
+    // The whole key; the prefix above is its beginning.
+    std::string Whole(QByteArrayView line) {
+        ShiftJisTable::Get().Decode(line, text_);
+        if (text_.empty())
+            return {};
+        if (!collator_)
+            return FoldedUtf8().toStdString();
+        UCharIterator iterator;
+        uiter_setString(&iterator, reinterpret_cast<const UChar*>(text_.data()),
+                        static_cast<int32_t>(text_.size()));
+        uint32_t state[2] = {0, 0};
+        constexpr int32_t kChunk = 256;
+        std::string key;
+        for (;;) {
+            const size_t at = key.size();
+            key.resize(at + kChunk);
+            UErrorCode status = U_ZERO_ERROR;
+            const int32_t n =
+                ucol_nextSortKeyPart(collator_, &iterator, state,
+                                     reinterpret_cast<quint8*>(key.data() + at), kChunk, &status);
+            key.resize(at + static_cast<size_t>(U_FAILURE(status) ? 0 : n));
+            if (U_FAILURE(status) || n < kChunk)
+                return key;
+        }
+    }
+
+private:
+    QByteArray FoldedUtf8() const {
+        return QStringView(text_.data(), static_cast<qsizetype>(text_.size()))
+            .toString()
+            .toCaseFolded()
+            .toUtf8();
+    }
+
+    UCollator* collator_ = nullptr;
+    std::u16string text_; // the last decoded text, its buffer reused
+};
+
+// One text to be sorted: the beginning of its key and where it stood.
+struct SortItem {
+    std::array<quint8, kPrefixBytes> key;
+    quint8 length;
+    qint32 position;
+};
+
+// Sorts items ascending; wholeKeyOf(position) gives the whole key of a text
+// whose prefix ties with another's. A list whose first part is already in
+// order (a sorted list with lines appended) only has its tail sorted and
+// merged in.
+template <typename WholeKeyOf> void SortItems(std::vector<SortItem>& items, WholeKeyOf wholeKeyOf) {
+    const auto less = [&wholeKeyOf](const SortItem& a, const SortItem& b) {
+        const int c = CompareBytes(a.key.data(), a.length, b.key.data(), b.length);
+        if (c != 0 || a.length < kPrefixBytes)
+            return c < 0;
+        const std::string& wholeA = wholeKeyOf(a.position);
+        const std::string& wholeB = wholeKeyOf(b.position);
+        return CompareBytes(reinterpret_cast<const quint8*>(wholeA.data()), wholeA.size(),
+                            reinterpret_cast<const quint8*>(wholeB.data()), wholeB.size()) < 0;
+    };
+    size_t sortedPrefix = 1;
+    while (sortedPrefix < items.size() && !less(items[sortedPrefix], items[sortedPrefix - 1]))
+        ++sortedPrefix;
+    if (sortedPrefix < items.size()) {
+        std::sort(items.begin() + static_cast<ptrdiff_t>(sortedPrefix), items.end(), less);
+        std::inplace_merge(items.begin(), items.begin() + static_cast<ptrdiff_t>(sortedPrefix),
+                           items.end(), less);
+    }
+}
+
+QList<qsizetype> PositionsOf(const std::vector<SortItem>& items) {
+    QList<qsizetype> order;
+    order.reserve(static_cast<qsizetype>(items.size()));
+    for (const SortItem& item : items)
+        order.append(item.position);
+    return order;
 }
 
 } // namespace
 
 struct CatalogueCollator::Cache {
-    explicit Cache(const QLocale& loc)
-        : locale(loc), collator(MakeCollator(loc)),
-          // Qt's sort keys for the C locale are plain UTF-8 and ignore the
-          // case setting, so the text is case-folded before keying there.
-          foldFirst(loc.language() == QLocale::C) {}
+    explicit Cache(const QLocale& loc) : locale(loc), maker(loc) {}
 
-    QCollatorSortKey MakeKey(const QCollator& with, const QByteArray& line) const {
-        QString text = ShiftJisCodec::Decode(line);
-        if (foldFirst)
-            text = text.toCaseFolded();
-        return with.sortKey(text);
-    }
-
-    const QCollatorSortKey& KeyOf(const QByteArray& line) {
-        auto it = keys.find(line);
-        if (it == keys.end())
-            it = keys.emplace(line, MakeKey(collator, line));
-        return it.value();
-    }
-
-    // Computes the keys of every line not yet cached, on two threads when many are new.
-    void AddMissingKeys(const QList<QByteArray>& lines) {
-        // A line held twice is keyed twice; rare, and cheaper than a second hash.
-        std::vector<QByteArray> missing;
-        for (const QByteArray& line : lines) {
-            if (!keys.contains(line))
-                missing.push_back(line);
-        }
-        if (missing.empty())
+    // Runs work(maker, from, to) over 0..count, on two threads when the
+    // count is large.
+    template <typename Work> void ForRange(size_t count, Work work) {
+        if (count < kParallelThreshold || std::thread::hardware_concurrency() < 2) {
+            work(maker, size_t{0}, count);
             return;
-        std::vector<std::optional<QCollatorSortKey>> made(missing.size());
-        const auto makeRange = [this, &missing, &made](const QCollator& with, size_t from,
-                                                       size_t to) {
-            for (size_t i = from; i < to; ++i)
-                made[i].emplace(MakeKey(with, missing[i]));
-        };
-        const size_t half = missing.size() / 2;
-        if (static_cast<qsizetype>(missing.size()) >= kParallelThreshold &&
-            std::thread::hardware_concurrency() >= 2) {
-            // ICU collators are not shared between threads: the helper has its own.
-            if (!workerCollator)
-                workerCollator.emplace(MakeCollator(locale));
-            std::thread helper(makeRange, std::cref(*workerCollator), half, missing.size());
-            makeRange(collator, 0, half);
-            helper.join();
-        } else {
-            makeRange(collator, 0, missing.size());
         }
-        keys.reserve(keys.size() + static_cast<qsizetype>(missing.size()));
-        for (size_t i = 0; i < missing.size(); ++i)
-            keys.emplace(missing[i], std::move(*made[i]));
+        if (!workerMaker)
+            workerMaker = std::make_unique<KeyMaker>(locale);
+        const size_t half = count / 2;
+        std::thread helper([&] { work(*workerMaker, half, count); });
+        work(maker, size_t{0}, half);
+        helper.join();
+    }
+
+    // The cache entry of every line, keying the lines not yet cached.
+    std::vector<qint32> EntriesOf(const QList<QByteArray>& lines) {
+        std::vector<qint32> entries;
+        entries.reserve(static_cast<size_t>(lines.size()));
+        std::vector<qsizetype> missing; // positions of lines that got a new entry
+        entryOf.reserve(entryOf.size() + lines.size());
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            auto it = entryOf.find(lines[i]);
+            if (it == entryOf.end()) {
+                it = entryOf.insert(lines[i], static_cast<qint32>(prefixLengths.size()));
+                prefixLengths.push_back(0);
+                missing.push_back(i);
+            }
+            entries.push_back(it.value());
+        }
+        prefixBytes.resize(prefixLengths.size() * kPrefixBytes);
+        ForRange(missing.size(), [&](KeyMaker& with, size_t from, size_t to) {
+            for (size_t m = from; m < to; ++m) {
+                const qint32 entry = entries[static_cast<size_t>(missing[m])];
+                prefixLengths[static_cast<size_t>(entry)] =
+                    static_cast<quint8>(with.Prefix(lines[missing[m]], PrefixOf(entry)));
+            }
+        });
+        return entries;
+    }
+
+    quint8* PrefixOf(qint32 entry) {
+        return prefixBytes.data() + static_cast<size_t>(entry) * kPrefixBytes;
+    }
+
+    const std::string& WholeKey(qint32 entry, const QByteArray& line) {
+        auto it = wholeKeys.find(entry);
+        if (it == wholeKeys.end())
+            it = wholeKeys.emplace(entry, maker.Whole(line)).first;
+        return it->second;
+    }
+
+    int Compare(const QByteArray& a, const QByteArray& b) {
+        const std::vector<qint32> entries = EntriesOf({a, b});
+        const size_t lengthA = prefixLengths[static_cast<size_t>(entries[0])];
+        const size_t lengthB = prefixLengths[static_cast<size_t>(entries[1])];
+        const int c = CompareBytes(PrefixOf(entries[0]), lengthA, PrefixOf(entries[1]), lengthB);
+        if (c != 0 || lengthA < kPrefixBytes)
+            return c;
+        const std::string& wholeA = WholeKey(entries[0], a);
+        const std::string& wholeB = WholeKey(entries[1], b);
+        return CompareBytes(reinterpret_cast<const quint8*>(wholeA.data()), wholeA.size(),
+                            reinterpret_cast<const quint8*>(wholeB.data()), wholeB.size());
     }
 
     // Keeps the cache from growing with every edit: once it holds clearly more
     // keys than lines, only the keys of the current lines are kept.
     void Prune(const QList<QByteArray>& lines) {
-        if (keys.size() <= lines.size() + lines.size() / 2 + 64)
+        if (entryOf.size() <= lines.size() + lines.size() / 2 + 64)
             return;
-        QHash<QByteArray, QCollatorSortKey> kept;
-        kept.reserve(lines.size());
+        QHash<QByteArray, qint32> keptEntryOf;
+        keptEntryOf.reserve(lines.size());
+        std::vector<quint8> keptBytes;
+        std::vector<quint8> keptLengths;
+        std::unordered_map<qint32, std::string> keptWholeKeys;
         for (const QByteArray& line : lines) {
-            const auto it = keys.constFind(line);
-            if (it != keys.cend())
-                kept.emplace(line, it.value());
+            const auto old = entryOf.constFind(line);
+            if (old == entryOf.cend() || keptEntryOf.contains(line))
+                continue;
+            const auto entry = static_cast<qint32>(keptLengths.size());
+            keptEntryOf.insert(line, entry);
+            keptLengths.push_back(prefixLengths[static_cast<size_t>(old.value())]);
+            const quint8* bytes = PrefixOf(old.value());
+            keptBytes.insert(keptBytes.end(), bytes, bytes + kPrefixBytes);
+            const auto whole = wholeKeys.find(old.value());
+            if (whole != wholeKeys.end())
+                keptWholeKeys.emplace(entry, std::move(whole->second));
         }
-        keys.swap(kept);
+        entryOf.swap(keptEntryOf);
+        prefixBytes.swap(keptBytes);
+        prefixLengths.swap(keptLengths);
+        wholeKeys.swap(keptWholeKeys);
     }
 
     QList<qsizetype> Order(const QList<QByteArray>& lines) {
-        AddMissingKeys(lines);
-        std::vector<const QCollatorSortKey*> keyOf;
-        keyOf.reserve(lines.size());
-        for (const QByteArray& line : lines)
-            keyOf.push_back(&keys.constFind(line).value());
-        QList<qsizetype> order(lines.size());
-        for (qsizetype i = 0; i < order.size(); ++i)
-            order[i] = i;
-        const auto less = [&keyOf](qsizetype a, qsizetype b) {
-            return keyOf[a]->compare(*keyOf[b]) < 0;
-        };
-        // A list that was sorted and then got a line appended only needs its
-        // tail sorted and merged in.
-        qsizetype sortedPrefix = 1;
-        while (sortedPrefix < order.size() && !less(sortedPrefix, sortedPrefix - 1))
-            ++sortedPrefix;
-        if (sortedPrefix < order.size()) {
-            std::sort(order.begin() + sortedPrefix, order.end(), less);
-            std::inplace_merge(order.begin(), order.begin() + sortedPrefix, order.end(), less);
+        const std::vector<qint32> entries = EntriesOf(lines);
+        std::vector<SortItem> items(entries.size());
+        for (size_t i = 0; i < items.size(); ++i) {
+            std::memcpy(items[i].key.data(), PrefixOf(entries[i]), kPrefixBytes);
+            items[i].length = prefixLengths[static_cast<size_t>(entries[i])];
+            items[i].position = static_cast<qint32>(i);
         }
+        SortItems(items, [&](qint32 position) -> const std::string& {
+            return WholeKey(entries[static_cast<size_t>(position)], lines[position]);
+        });
         Prune(lines);
-        return order;
+        return PositionsOf(items);
+    }
+
+    QList<qsizetype> OrderOnce(qsizetype count,
+                               const std::function<QByteArray(qsizetype)>& textAt) {
+        std::vector<SortItem> items(static_cast<size_t>(count));
+        ForRange(items.size(), [&](KeyMaker& with, size_t from, size_t to) {
+            for (size_t i = from; i < to; ++i) {
+                const QByteArray text = textAt(static_cast<qsizetype>(i));
+                items[i].length = static_cast<quint8>(with.Prefix(text, items[i].key.data()));
+                items[i].position = static_cast<qint32>(i);
+            }
+        });
+        std::unordered_map<qint32, std::string> whole;
+        SortItems(items, [&](qint32 position) -> const std::string& {
+            auto it = whole.find(position);
+            if (it == whole.end())
+                it = whole.emplace(position, maker.Whole(textAt(position))).first;
+            return it->second;
+        });
+        return PositionsOf(items);
     }
 
     QLocale locale;
-    QCollator collator;
-    std::optional<QCollator> workerCollator;
-    bool foldFirst;
-    QHash<QByteArray, QCollatorSortKey> keys;
+    KeyMaker maker;
+    std::unique_ptr<KeyMaker> workerMaker;
+    // Per distinct line an entry: the first kPrefixBytes bytes of its key
+    // (one fixed slot each) and their count, and for the few lines whose
+    // prefix tied with another's, the whole key.
+    QHash<QByteArray, qint32> entryOf;
+    std::vector<quint8> prefixBytes;
+    std::vector<quint8> prefixLengths;
+    std::unordered_map<qint32, std::string> wholeKeys;
     // The list as the last Sort left it; while the caller's list still shares
     // its data, nothing was changed and there is nothing to do.
     QList<QByteArray> lastSorted;
@@ -134,8 +412,7 @@ CatalogueCollator::CatalogueCollator(const QLocale& locale)
 CatalogueCollator::~CatalogueCollator() = default;
 
 int CatalogueCollator::Compare(const QByteArray& a, const QByteArray& b) {
-    const QCollatorSortKey keyA = cache_->KeyOf(a);
-    return keyA.compare(cache_->KeyOf(b));
+    return cache_->Compare(a, b);
 }
 
 bool CatalogueCollator::Sort(QList<QByteArray>& lines) {
@@ -163,6 +440,11 @@ QList<qsizetype> CatalogueCollator::Order(const QList<QByteArray>& lines) {
     return cache_->Order(lines);
 }
 
+QList<qsizetype> CatalogueCollator::OrderOnce(qsizetype count,
+                                              const std::function<QByteArray(qsizetype)>& textAt) {
+    return cache_->OrderOnce(count, textAt);
+}
+
 qsizetype CatalogueCollator::CachedKeyCount() const {
-    return cache_->keys.size();
+    return cache_->entryOf.size();
 }

@@ -4,11 +4,13 @@
 #include <QList>
 #include <QLocale>
 
+#include <functional>
 #include <memory>
 
 // The catalogue comparison: the system locale's collation, letter case
-// ignored, over whole lines. Sort keys are computed once per distinct line
-// and reused across sorts; keys of lines no longer sorted are dropped.
+// ignored, over whole lines, ordering exactly as QCollator::compare does.
+// Sort keys are computed once per distinct line and reused across sorts;
+// keys of lines no longer sorted are dropped.
 class CatalogueCollator {
 public:
     explicit CatalogueCollator(const QLocale& locale = QLocale::system());
@@ -22,6 +24,10 @@ public:
     bool Sort(QList<QByteArray>& lines);
     // The positions of lines in ascending order, the lines left as they are.
     QList<qsizetype> Order(const QList<QByteArray>& lines);
+    // The positions of count texts in ascending order, for texts sorted once:
+    // nothing of them is kept. textAt(i) makes text i on demand, from two
+    // threads at once, and may be asked for the same text more than once.
+    QList<qsizetype> OrderOnce(qsizetype count, const std::function<QByteArray(qsizetype)>& textAt);
 
     qsizetype CachedKeyCount() const;
 

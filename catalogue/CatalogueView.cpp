@@ -35,14 +35,22 @@ CatalogueView ComputeCatalogueView(ScoreList& scoreList, bool categoryFilterOn,
         return view;
     }
     CatalogueViewCache& cache = scoreList.ViewCache();
-    cache.Update(scoreList.Lines(), scoreList.Version());
-    for (const CatalogueViewCache::Record& record : cache.Records()) {
-        if (categoryFilterOn && (!record.Code || *record.Code != categoryFilterCode))
-            continue;
-        if (!artistFilter.isEmpty() && !ArtistStartsWith(record.Row.Cells[1], artistFilter))
-            continue;
-        view.Rows.append(record.Row);
-    }
+    cache.Update(scoreList.Lines(), scoreList.Version(), scoreList.Collator());
     view.Groups = cache.Groups();
+    const QList<ListRow>& rows = cache.Rows();
+    if (!categoryFilterOn && artistFilter.isEmpty()) {
+        // Every record passes: the view shares the cached rows whole.
+        view.Rows = rows;
+        return view;
+    }
+    const std::vector<std::optional<qint32>>& codes = cache.Codes();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const std::optional<qint32>& code = codes[static_cast<size_t>(i)];
+        if (categoryFilterOn && (!code || *code != categoryFilterCode))
+            continue;
+        if (!artistFilter.isEmpty() && !ArtistStartsWith(rows[i].Cells[1], artistFilter))
+            continue;
+        view.Rows.append(rows[i]);
+    }
     return view;
 }

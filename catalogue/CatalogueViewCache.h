@@ -6,32 +6,36 @@
 #include <QList>
 
 #include <optional>
+#include <vector>
 
-// What every view of one state of the catalogue shares: the records in
-// catalogue order with their list cells, and the artist tree. Rebuilt only
-// when the catalogue's lines or their order change, so a filter keystroke
-// costs no more than the filter pass itself.
+class CatalogueCollator;
+
+// What every view of one state of the catalogue shares: the rows of all
+// records in catalogue order, their category codes, and the artist tree.
+// Rebuilt only when the catalogue's lines or their order change, so a filter
+// keystroke costs no more than the filter pass itself.
 class CatalogueViewCache {
 public:
-    struct Record {
-        ListRow Row;                // cells 0 to 6, as every filter shows them
-        std::optional<qint32> Code; // the category code, when Category reads as one
-    };
-
-    // Brings the cache up to the given (sorted) lines of that version.
-    void Update(const QList<QByteArray>& lines, quint64 version);
-    const QList<Record>& Records() const { return records_; }
+    // Brings the cache up to the given (sorted) lines of that version; the
+    // collator orders the artist-first lines of the tree.
+    void Update(const QList<QByteArray>& lines, quint64 version, CatalogueCollator& collator);
+    // One row per record, as every filter shows it; a view without filters
+    // shares this list whole.
+    const QList<ListRow>& Rows() const { return rows_; }
+    // Per row, the category code when Category reads as one.
+    const std::vector<std::optional<qint32>>& Codes() const { return codes_; }
     const QList<ArtistGroup>& Groups() const { return groups_; }
 
 private:
-    void Rebuild(const QList<QByteArray>& lines);
-    void BuildGroups(const QList<QByteArray>& artistFirstLines);
+    void Rebuild(const QList<QByteArray>& lines, CatalogueCollator& collator);
+    void BuildGroups(CatalogueCollator& collator);
 
     bool valid_ = false;
     quint64 version_ = 0;
     // Shares the catalogue's list: a change of it detaches, so a change that
     // the version would miss is still seen.
     QList<QByteArray> lines_;
-    QList<Record> records_;
+    QList<ListRow> rows_;
+    std::vector<std::optional<qint32>> codes_;
     QList<ArtistGroup> groups_;
 };

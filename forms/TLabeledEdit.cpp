@@ -3,26 +3,25 @@
 #include "TApplication.h"
 
 #include <QLabel>
-#include <QValidator>
 
 namespace {
-// Turns typed letters to upper case; assignments by the program are untouched.
-class UpperCaseValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
-
 const int kLabelSpacing = 3;
 } // namespace
 
 TLabeledEdit::TLabeledEdit(QWidget* parent)
     : QLineEdit(parent), TControl(this), label_(new QLabel(parent)) {
     label_->setBuddy(this);
-    connect(this, &QLineEdit::textEdited, this, [this] { Application().Dispatch(OnChange); });
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
+        // Typed letters appear in upper case; the program's own assignments
+        // are kept as they are.
+        if (charCase_ == TEditCharCase::ecUpperCase && text != text.toUpper()) {
+            const int cursor = cursorPosition();
+            const QSignalBlocker blocker(this);
+            setText(text.toUpper());
+            setCursorPosition(cursor);
+        }
+        Application().Dispatch(OnChange);
+    });
 }
 
 void TLabeledEdit::SetText(const QString& text) {
@@ -43,7 +42,7 @@ void TLabeledEdit::SetLabelCaption(const QString& caption) {
 }
 
 void TLabeledEdit::SetCharCase(TEditCharCase charCase) {
-    setValidator(charCase == TEditCharCase::ecUpperCase ? new UpperCaseValidator(this) : nullptr);
+    charCase_ = charCase;
 }
 
 void TLabeledEdit::SetColor(const QColor& color) {

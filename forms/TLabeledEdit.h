@@ -33,4 +33,5 @@ protected:
 private:
     void PlaceLabel();
     QLabel* label_;
+    TEditCharCase charCase_ = TEditCharCase::ecNormal;
 };

@@ -129,11 +129,12 @@ void tst_ShellViews::rootBecomesOnlyTopNodeExpandedAndSelected() {
     QCOMPARE(pane.list->Root(), top_);
     QCOMPARE(pane.list->Folder(), top_);
     // The watcher's reader fills both views with the folder's contents.
-    QTRY_VERIFY(pane.TreeChild(top, QStringLiteral("sub")).isValid());
+    // (The top index is fetched anew after each wait: the proxy may re-sort meanwhile.)
+    QTRY_VERIFY(pane.TreeChild(pane.TreeTop(), QStringLiteral("sub")).isValid());
     QTRY_VERIFY(pane.ListRow(QStringLiteral("score.pdf")).isValid());
     QVERIFY(pane.ListRow(QStringLiteral("a")).isValid());
     // Folders only in the tree.
-    QVERIFY(!pane.TreeChild(top, QStringLiteral("score.pdf")).isValid());
+    QVERIFY(!pane.TreeChild(pane.TreeTop(), QStringLiteral("score.pdf")).isValid());
 }
 
 void tst_ShellViews::sameRootTextChangesNothing_data() {

@@ -1,0 +1,828 @@
+#include "Unit1.h"
+
+#include "CatalogueView.h"
+#include "CategoryTable.h"
+#include "Colors.h"
+#include "ELineBreakError.h"
+#include "Exception.h"
+#include "Glyphs.h"
+#include "IniFile.h"
+#include "IntegerText.h"
+#include "RecordLine.h"
+#include "ScoreList.h"
+#include "SettingsPath.h"
+#include "ShiftJisCodec.h"
+#include "TApplication.h"
+#include "TBitBtn.h"
+#include "TCheckBox.h"
+#include "TComboBox.h"
+#include "TDirectoryListBox.h"
+#include "TDriveComboBox.h"
+#include "TFileListBox.h"
+#include "TLabel.h"
+#include "TLabeledEdit.h"
+#include "TMainMenu.h"
+#include "TMemo.h"
+#include "TMenuItem.h"
+#include "TPanel.h"
+#include "TPopupMenu.h"
+#include "TShellListView.h"
+#include "TShellTreeView.h"
+#include "TSpeedButton.h"
+#include "TSplitter.h"
+#include "TStaticText.h"
+#include "TStatusBar.h"
+#include "TStringGrid.h"
+#include "TTreeView.h"
+#include "TabSite.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QLabel>
+#include <QMenuBar>
+
+namespace {
+const QByteArray kFolderSection = "folder";
+const QByteArray kDefaultKey = "default";
+const QString kFolderPrompt = QStringLiteral("↓右クリックでデフォルトフォルダーに設定");
+const QString kStatusPrompt =
+    QStringLiteral("登録操作ボードからTAB譜保管フォルダーを設定してください。");
+const QString kAddModePrompt = QStringLiteral("右ファイル一覧からダブルクリックで楽譜を選択→");
+const QString kNotFound = QStringLiteral("ファイルが見つからない");
+const QString kFontName = QStringLiteral("ＭＳ Ｐゴシック");
+
+struct GridColumn {
+    const char* header;
+    int width;
+};
+// Columns 0, 3 and 5 are hidden (zero wide) but carry the category code, the
+// score path and the catalogue index that the commands read back.
+const GridColumn kGridColumns[] = {{"プライオリティ", 0}, {"アーティスト", 100}, {"曲名", 100},
+                                   {"ファイル", 0},       {"メモ", 200},         {"index", 0},
+                                   {"分類", 27}};
+
+QString Decode(const QByteArray& bytes) {
+    return ShiftJisCodec::Decode(bytes);
+}
+
+// Blanks and control bytes off both ends; a full-width blank is text.
+QByteArray Trimmed(QByteArray text) {
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20)
+        ++begin;
+    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 0x20)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QString TrimmedText(const QString& text) {
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text[begin].unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= 0x20)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// The folder part of a path: the text before its last "/", the root "/" for
+// a file in the root; empty when the path names no folder.
+QString FolderPart(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return {};
+    return slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+// The last component of a path and a name without its extension.
+QString LastComponent(const QString& path) {
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString WithoutExtension(const QString& path) {
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    return dot > path.lastIndexOf(QLatin1Char('/')) ? path.left(dot) : path;
+}
+
+// A file or folder name taken into a record or the settings file must fit on
+// one line of it and in Shift-JIS; anything else is refused before it is used.
+QByteArray RequireStorable(const QString& name) {
+    if (name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r')))
+        throw ELineBreakError(QStringLiteral("ファイル名やフォルダー名"));
+    return ShiftJisCodec::Encode(name);
+}
+
+// A memo keeps to one line of the catalogue file: each line break is stored
+// as one blank.
+QString OneLine(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QChar::LineSeparator, QLatin1Char(' '));
+    text.replace(QChar::ParagraphSeparator, QLatin1Char(' '));
+    return text;
+}
+} // namespace
+
+TForm1::TForm1(Environment environment) : environment_(std::move(environment)) {
+    Application().SetEnvironment(environment_);
+    CreateControls();
+    BindEvents();
+    Application().Dispatch([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() = default;
+
+// ---------------------------------------------------------------- layout
+
+void TForm1::CreateControls() {
+    QFont::insertSubstitution(kFontName, QStringLiteral("IPAPGothic"));
+    QFont font(kFontName);
+    font.setPixelSize(12);
+    setFont(font);
+    SetCaption(QStringLiteral("Fretmara"));
+    setWindowIcon(Glyphs::Load(QStringLiteral("app")));
+
+    TPanel* client = Client();
+
+    StatusBar1 = new TStatusBar(client);
+    StatusBar1->SetAlign(TAlign::alBottom);
+    StatusBar1->SetBounds(0, 435, 1044, 19);
+    StatusBar1->AddPanel(300, QStringLiteral("Copyright © 2026 Fretmara developers"));
+    StatusBar1->AddPanel(100, QStringLiteral("Version 1.2"));
+    StatusBar1->AddPanel(50, QStringLiteral("root"));
+
+    TreeView1 = new TTreeView(client);
+    TreeView1->SetAlign(TAlign::alLeft);
+    TreeView1->SetBounds(0, 0, 197, 435);
+
+    Splitter3 = new TSplitter(client);
+    Splitter3->SetAlign(TAlign::alLeft);
+    Splitter3->SetBounds(197, 0, 4, 435);
+
+    Panel1 = new TPanel(client);
+    Panel1->SetAlign(TAlign::alLeft);
+    Panel1->SetBounds(201, 0, 473, 435);
+
+    Splitter4 = new TSplitter(client);
+    Splitter4->SetAlign(TAlign::alLeft);
+    Splitter4->SetBounds(674, 0, 4, 435);
+
+    Panel3 = new TPanel(client);
+    Panel3->SetAlign(TAlign::alClient);
+    Panel3->SetBounds(678, 0, 225, 435);
+    Panel3->SetColor(Colors::clOlive);
+
+    Splitter1 = new TSplitter(client);
+    Splitter1->SetAlign(TAlign::alRight);
+    Splitter1->SetBounds(903, 0, 4, 435);
+
+    Panel6 = new TPanel(client);
+    Panel6->SetAlign(TAlign::alRight);
+    Panel6->SetBounds(907, 0, 137, 435);
+    Panel6->SetCaption(QStringLiteral("Panel6"));
+
+    for (TSplitter* s : {Splitter1, Splitter3, Splitter4})
+        s->setCursor(Qt::SplitHCursor);
+
+    Panel2 = new TPanel(Panel1);
+    Panel2->SetAlign(TAlign::alTop);
+    Panel2->SetBounds(1, 1, 471, 172);
+    Panel2->SetBevelOuter(TBevel::bvLowered);
+
+    StringGrid1 = new TStringGrid(Panel1);
+    StringGrid1->SetAlign(TAlign::alClient);
+    StringGrid1->SetBounds(1, 173, 471, 236);
+    StringGrid1->setCursor(Qt::PointingHandCursor);
+    StringGrid1->SetHint(QStringLiteral("右クリック　アーティスト検索　削除"));
+    StringGrid1->SetDefaultRowHeight(16);
+    StringGrid1->SetFixedCols(2);
+    StringGrid1->SetFixedColor(Colors::clSkyBlue);
+
+    Panel5 = new TPanel(Panel1);
+    Panel5->SetAlign(TAlign::alBottom);
+    Panel5->SetBounds(1, 409, 471, 25);
+    Panel5->SetBevelOuter(TBevel::bvNone);
+
+    CreateEditor();
+    CreateFilterBar();
+    CreateFolderBoard();
+    CreateShellPane();
+    CreateMenus();
+    SetTabOrder();
+    SetClientSize(1044, 454);
+}
+
+void TForm1::CreateEditor() {
+    LabeledEdit1 = new TLabeledEdit(Panel2);
+    LabeledEdit1->SetBounds(80, 2, 285, 20);
+    LabeledEdit1->SetLabelCaption(QStringLiteral("アーティスト"));
+    LabeledEdit1->SetColor(Colors::PaleCyan);
+
+    ComboBox1 = new TComboBox(Panel2);
+    ComboBox1->SetBounds(368, 2, 81, 20);
+    ComboBox1->SetItems(CategoryTable::Names());
+    ComboBox1->SetItemIndex(0);
+
+    LabeledEdit2 = new TLabeledEdit(Panel2);
+    LabeledEdit2->SetBounds(80, 22, 369, 20);
+    LabeledEdit2->SetLabelCaption(QStringLiteral("曲名"));
+    LabeledEdit2->SetColor(Colors::PaleCyan);
+
+    Label4 = new TLabel(Panel2);
+    Label4->SetBounds(3, 30, 20, 12);
+    Label4->SetCaption(QStringLiteral("メモ"));
+
+    Memo1 = new TMemo(Panel2);
+    Memo1->SetBounds(2, 42, 457, 53);
+    Memo1->SetText(QStringLiteral("Memo"));
+    Memo1->viewport()->setCursor(Qt::IBeamCursor);
+
+    SpeedButton3 = new TSpeedButton(Panel2);
+    SpeedButton3->SetBounds(2, 96, 23, 22);
+    SpeedButton3->SetHint(QStringLiteral("楽譜を開く"));
+    SpeedButton3->SetGlyph(Glyphs::Load(QStringLiteral("open_score")));
+
+    StaticText1 = new TStaticText(Panel2);
+    StaticText1->SetBounds(28, 96, 431, 45);
+    StaticText1->SetCaption(QStringLiteral("StaticText1"));
+    StaticText1->SetColor(Colors::clMoneyGreen);
+
+    SpeedButton1 = new TSpeedButton(Panel2);
+    SpeedButton1->SetBounds(2, 118, 23, 22);
+    SpeedButton1->SetHint(QStringLiteral("フォルダーOpen"));
+    SpeedButton1->SetGlyph(Glyphs::Load(QStringLiteral("open_folder")));
+
+    SpeedButton2 = new TSpeedButton(Panel2);
+    SpeedButton2->SetBounds(27, 144, 25, 25);
+    SpeedButton2->SetHint(QStringLiteral("新規追加"));
+    SpeedButton2->SetGlyph(Glyphs::Load(QStringLiteral("new_record")));
+
+    BitBtn1 = new TBitBtn(Panel2);
+    BitBtn1->SetBounds(52, 144, 75, 25);
+    BitBtn1->setText(QStringLiteral("追加保存"));
+    BitBtn1->SetGlyph(Glyphs::Load(QStringLiteral("add_save")));
+
+    BitBtn2 = new TBitBtn(Panel2);
+    BitBtn2->SetBounds(127, 144, 75, 25);
+    BitBtn2->setText(QStringLiteral("変更保存"));
+    BitBtn2->SetGlyph(Glyphs::Load(QStringLiteral("change_save")));
+
+    Label1 = new TLabel(Panel2);
+    Label1->SetBounds(392, 148, 33, 12);
+    Label1->SetCaption(QStringLiteral("Label1"));
+    Label1->hide();
+}
+
+void TForm1::CreateFilterBar() {
+    CheckBox1 = new TCheckBox(Panel5);
+    CheckBox1->SetBounds(4, 4, 73, 17);
+    CheckBox1->setText(QStringLiteral("分類選択"));
+
+    ComboBox2 = new TComboBox(Panel5);
+    ComboBox2->SetBounds(80, 2, 141, 20);
+    ComboBox2->SetItems(CategoryTable::Names());
+    ComboBox2->SetItemIndex(0);
+
+    LabeledEdit3 = new TLabeledEdit(Panel5);
+    LabeledEdit3->SetBounds(288, 2, 153, 20);
+    LabeledEdit3->SetLabelCaption(QStringLiteral("アーティスト"));
+    LabeledEdit3->SetCharCase(TEditCharCase::ecUpperCase);
+
+    SpeedButton4 = new TSpeedButton(Panel5);
+    SpeedButton4->SetBounds(444, 1, 23, 22);
+    SpeedButton4->SetHint(QStringLiteral("アーティスト検索取消"));
+    SpeedButton4->SetGlyph(Glyphs::Load(QStringLiteral("clear_filter")));
+}
+
+void TForm1::CreateFolderBoard() {
+    Panel4 = new TPanel(Panel3);
+    Panel4->SetAlign(TAlign::alTop);
+    Panel4->SetBounds(1, 1, 223, 36);
+    Panel4->SetBevelOuter(TBevel::bvNone);
+
+    StaticText2 = new TStaticText(Panel4);
+    StaticText2->SetAlign(TAlign::alTop);
+    StaticText2->SetBounds(0, 0, 223, 16);
+    StaticText2->SetCaption(QStringLiteral("登録操作ボード"));
+    StaticText2->setAlignment(Qt::AlignCenter);
+    StaticText2->setFrameStyle(QFrame::NoFrame);
+    StaticText2->SetColor(Colors::PaleCyan);
+
+    DriveComboBox1 = new TDriveComboBox(Panel4);
+    DriveComboBox1->SetBounds(1, 17, 145, 18);
+
+    Label3 = new TLabel(Panel4);
+    Label3->SetBounds(152, 4, 297, 25);
+    Label3->setWordWrap(true);
+    Label3->SetCaption(QStringLiteral("Label3"));
+    Label3->hide();
+
+    DirectoryListBox1 = new TDirectoryListBox(Panel3);
+    DirectoryListBox1->SetAlign(TAlign::alTop);
+    DirectoryListBox1->SetBounds(1, 37, 223, 84);
+    DirectoryListBox1->SetHint(
+        QStringLiteral("フォルダー名をアーティストにセット　右クリックでデフォルトセット"));
+
+    Splitter2 = new TSplitter(Panel3);
+    Splitter2->SetAlign(TAlign::alTop);
+    Splitter2->SetBounds(1, 121, 223, 3);
+    Splitter2->setCursor(Qt::SplitVCursor);
+
+    FileListBox1 = new TFileListBox(Panel3);
+    FileListBox1->SetAlign(TAlign::alClient);
+    FileListBox1->SetBounds(1, 124, 223, 310);
+    FileListBox1->setCursor(Qt::PointingHandCursor);
+    FileListBox1->SetHint(QStringLiteral("右クリック　サブメニュー"));
+
+    DriveComboBox1->SetDirList(DirectoryListBox1);
+    DirectoryListBox1->SetFileList(FileListBox1);
+    // The board starts on the folder the program was started in.
+    DirectoryListBox1->SetDirectory(QDir::currentPath());
+}
+
+void TForm1::CreateShellPane() {
+    ShellListView1 = new TShellListView(Panel6);
+    ShellListView1->SetAlign(TAlign::alBottom);
+    ShellListView1->SetBounds(1, 197, 135, 237);
+
+    Splitter5 = new TSplitter(Panel6);
+    Splitter5->SetAlign(TAlign::alBottom);
+    Splitter5->SetBounds(1, 194, 135, 3);
+    Splitter5->setCursor(Qt::SplitVCursor);
+
+    ShellTreeView1 = new TShellTreeView(Panel6);
+    ShellTreeView1->SetAlign(TAlign::alClient);
+    ShellTreeView1->SetBounds(1, 1, 135, 193);
+    ShellTreeView1->SetListView(ShellListView1);
+
+    for (TSplitter* s : {Splitter1, Splitter2, Splitter3, Splitter4, Splitter5})
+        s->SetColor(Colors::clOlive);
+}
+
+void TForm1::CreateMenus() {
+    MainMenu1 = new TMainMenu(menuBar());
+    File1 = new TMenuItem(QStringLiteral("ファイル(&F)"), this);
+    N6 = new TMenuItem(TabSite::Caption, this);
+    N7 = new TMenuItem(QStringLiteral("-"), this);
+    N1 = new TMenuItem(QStringLiteral("終了"), this);
+    File1->Add(N6);
+    File1->Add(N7);
+    File1->Add(N1);
+    HELP1 = new TMenuItem(QStringLiteral("ヘルプ(&H)"), this);
+    N8 = new TMenuItem(QStringLiteral("使用方法"), this);
+    HELP1->Add(N8);
+    MainMenu1->Add(File1);
+    // An empty slot between the two menus, as the window always had.
+    MainMenu1->Add(new TMenuItem(QString(), this));
+    MainMenu1->Add(HELP1);
+
+    PopupMenu1 = new TPopupMenu(this);
+    N2 = new TMenuItem(QStringLiteral("デフォルトフォルダーに指定"), this);
+    PopupMenu1->Add(N2);
+    DirectoryListBox1->SetPopupMenu(PopupMenu1);
+
+    PopupMenu2 = new TPopupMenu(this);
+    Open1 = new TMenuItem(QStringLiteral("開く"), this);
+    N3 = new TMenuItem(QStringLiteral("この楽譜に変更"), this);
+    PopupMenu2->Add(Open1);
+    PopupMenu2->Add(N3);
+    FileListBox1->SetPopupMenu(PopupMenu2);
+
+    PopupMenu3 = new TPopupMenu(this);
+    N4 = new TMenuItem(QStringLiteral("アーティストで探す"), this);
+    N5 = new TMenuItem(QStringLiteral("-"), this);
+    Delete1 = new TMenuItem(QStringLiteral("削除"), this);
+    PopupMenu3->Add(N4);
+    PopupMenu3->Add(N5);
+    PopupMenu3->Add(Delete1);
+    StringGrid1->SetPopupMenu(PopupMenu3);
+}
+
+void TForm1::SetTabOrder() {
+    const QList<QWidget*> order = {StringGrid1,  Memo1,        LabeledEdit1,      LabeledEdit2,
+                                   BitBtn1,      BitBtn2,      ComboBox1,         CheckBox1,
+                                   ComboBox2,    LabeledEdit3, DirectoryListBox1, DriveComboBox1,
+                                   FileListBox1, TreeView1,    ShellTreeView1,    ShellListView1};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    StringGrid1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::BindEvents() {
+    OnActivate = [this] { FormActivate(); };
+    OnClose = [this] { FormClose(); };
+
+    StringGrid1->OnClick = [this] { StringGrid1Click(); };
+    StringGrid1->OnDblClick = [this] { StringGrid1DblClick(); };
+    StringGrid1->OnMouseDown = [this](Qt::MouseButton b, Qt::KeyboardModifiers s, int x, int y) {
+        StringGrid1MouseDown(b, s, x, y);
+    };
+    StringGrid1->OnMouseMove = [this](Qt::KeyboardModifiers s, int x, int y) {
+        StringGrid1MouseMove(s, x, y);
+    };
+    Memo1->OnMouseMove = [this](Qt::KeyboardModifiers s, int x, int y) { Memo1MouseMove(s, x, y); };
+    SpeedButton1->OnClick = [this] { SpeedButton1Click(); };
+    SpeedButton2->OnClick = [this] { SpeedButton2Click(); };
+    SpeedButton3->OnClick = [this] { SpeedButton3Click(); };
+    SpeedButton4->OnClick = [this] { SpeedButton4Click(); };
+    BitBtn1->OnClick = [this] { BitBtn1Click(); };
+    BitBtn2->OnClick = [this] { BitBtn2Click(); };
+    CheckBox1->OnClick = [this] { CheckBox1Click(); };
+    ComboBox2->OnChange = [this] { ComboBox2Change(); };
+    LabeledEdit3->OnChange = [this] { LabeledEdit3Change(); };
+    TreeView1->OnClick = [this] { TreeView1Click(); };
+    N4->OnClick = [this] { N4Click(); };
+    Delete1->OnClick = [this] { Delete1Click(); };
+
+    DirectoryListBox1->OnChange = [this] { DirectoryListBox1Change(); };
+    DirectoryListBox1->OnClick = [this] { DirectoryListBox1Click(); };
+    DirectoryListBox1->OnMouseMove = [this](Qt::KeyboardModifiers s, int x, int y) {
+        DirectoryListBox1MouseMove(s, x, y);
+    };
+    FileListBox1->OnDblClick = [this] { FileListBox1DblClick(); };
+    FileListBox1->OnMouseDown = [this](Qt::MouseButton b, Qt::KeyboardModifiers s, int x, int y) {
+        FileListBox1MouseDown(b, s, x, y);
+    };
+    FileListBox1->OnMouseMove = [this](Qt::KeyboardModifiers s, int x, int y) {
+        FileListBox1MouseMove(s, x, y);
+    };
+    ShellTreeView1->OnClick = [this] { ShellTreeView1Click(); };
+    ShellListView1->OnDblClick = [this] { ShellListView1DblClick(); };
+    ShellListView1->OnChange = [this] { ShellListView1Change(); };
+    N2->OnClick = [this] { N2Click(); };
+    Open1->OnClick = [this] { Open1Click(); };
+    N3->OnClick = [this] { N3Click(); };
+    N6->OnClick = [this] { N6Click(); };
+    N1->OnClick = [this] { N1Click(); };
+    N8->OnClick = [this] { N8Click(); };
+}
+
+// ---------------------------------------------------------------- start-up and shutdown
+
+void TForm1::FormCreate() {
+    IniFile = std::make_unique<::IniFile>(SettingsPath(environment_.ExecutablePath));
+    try {
+        if (IniFile->ValueExists(kFolderSection, kDefaultKey)) {
+            Label3->SetCaption(Decode(IniFile->ReadString(
+                kFolderSection, kDefaultKey, ShiftJisCodec::EncodeLossy(Label3->Caption()))));
+            DirectoryListBox1->SetDirectory(Label3->Caption());
+            ShellTreeView1->SetRoot(Label3->Caption());
+            StatusBar1->SetPanelText(2, Label3->Caption());
+        } else {
+            Label3->SetCaption(kFolderPrompt);
+            StatusBar1->SetPanelText(2, kStatusPrompt);
+        }
+    } catch (const Exception& e) {
+        // A stored folder that is gone is reported, and the window still
+        // comes up complete with the catalogue loaded.
+        Application().ShowException(e);
+    }
+    IniFile.reset();
+
+    StringGrid1->SetRowCount(2);
+    StringGrid1->SetColCount(7);
+    for (int col = 0; col < 7; ++col)
+        StringGrid1->SetCells(col, 0,
+                              ShiftJisCodec::Encode(QString::fromUtf8(kGridColumns[col].header)));
+    for (int col = 0; col < 7; ++col)
+        StringGrid1->SetColWidths(col, kGridColumns[col].width);
+
+    ScoreList = std::make_unique<::ScoreList>(environment_.ProgramFolder);
+    ScoreList->LoadOrCreateCatalogue();
+    RefreshList();
+}
+
+void TForm1::FormActivate() {
+    DirectoryListBox1->repaint();
+    FileListBox1->Update();
+    ShellTreeView1->RefreshTop();
+}
+
+void TForm1::FormClose() {
+    ScoreList.reset();
+}
+
+// ---------------------------------------------------------------- record editor and list
+
+void TForm1::RefreshList() {
+    StringGrid1->ClearRows();
+    StringGrid1->SetRowCount(2);
+
+    CatalogueView view =
+        ComputeCatalogueView(*ScoreList, CheckBox1->Checked(), ComboBox2->ItemIndex(),
+                             ShiftJisCodec::EncodeLossy(LabeledEdit3->Text()));
+    if (view.Empty) {
+        SpeedButton2Click();
+        SpeedButton1->setEnabled(false);
+        SpeedButton3->setEnabled(false);
+        return;
+    }
+    StringGrid1->AssignRows(1, std::move(view.Rows));
+    StringGrid1->SetRow(1);
+    StringGrid1Click();
+    BitBtn1->setEnabled(false);
+    BitBtn2->setEnabled(true);
+
+    TreeView1->BeginUpdate();
+    TreeView1->Clear();
+    for (const ArtistGroup& group : view.Groups) {
+        const int node = TreeView1->AddTop(group.Text);
+        for (const QByteArray& title : group.Titles)
+            TreeView1->AddChild(node, title);
+    }
+    TreeView1->EndUpdate();
+}
+
+void TForm1::StringGrid1Click() {
+    const int r = StringGrid1->Row();
+    if (StringGrid1->Cells(0, r).isEmpty())
+        return;
+    ComboBox1->SetItemIndex(ParseIntegerText(StringGrid1->Cells(0, r)));
+    LabeledEdit1->SetText(Decode(StringGrid1->Cells(1, r)));
+    LabeledEdit2->SetText(Decode(StringGrid1->Cells(2, r)));
+    StaticText1->SetCaption(Decode(StringGrid1->Cells(3, r)));
+    Memo1->SetText(Decode(StringGrid1->Cells(4, r)));
+    Label1->SetCaption(Decode(StringGrid1->Cells(5, r)));
+    loadedPath_ = StringGrid1->Cells(3, r);
+    loadedLine_.clear();
+    try {
+        const int index = ParseIntegerText(StringGrid1->Cells(5, r));
+        if (index >= 0 && index < ScoreList->Count())
+            loadedLine_ = ScoreList->Get(index);
+    } catch (const Exception&) {
+        // A row without a usable index cannot be change-saved; see BitBtn2Click.
+    }
+    BitBtn1->setEnabled(false);
+    BitBtn2->setEnabled(true);
+
+    const QString path = StaticText1->Caption();
+    if (path.isEmpty())
+        return;
+    try {
+        const QString folder = FolderPart(path);
+        if (!folder.isEmpty())
+            DirectoryListBox1->SetDirectory(folder);
+        if (!QFileInfo(path).isFile())
+            StaticText1->SetCaption(kNotFound);
+    } catch (const Exception&) {
+        StaticText1->SetCaption(kNotFound);
+    }
+}
+
+void TForm1::SpeedButton2Click() {
+    LabeledEdit1->SetText(QString());
+    LabeledEdit2->SetText(QString());
+    Memo1->SetText(QString());
+    ComboBox1->SetItemIndex(3);
+    StaticText1->SetCaption(kAddModePrompt);
+    BitBtn1->setEnabled(true);
+    BitBtn2->setEnabled(false);
+    // The editor now holds a new record: change-save must never write it over
+    // the record loaded before.
+    loadedLine_.clear();
+    loadedPath_.clear();
+}
+
+QByteArray TForm1::RecordLineFromEditor() const {
+    // The not-found notice is never stored: the record keeps its stored path.
+    const QByteArray path = StaticText1->Caption() == kNotFound
+                                ? loadedPath_
+                                : ShiftJisCodec::Encode(StaticText1->Caption());
+    return BuildRecordLine(ComboBox1->ItemIndex(), ShiftJisCodec::Encode(LabeledEdit1->Text()),
+                           ShiftJisCodec::Encode(LabeledEdit2->Text()), path,
+                           ShiftJisCodec::Encode(OneLine(Memo1->Text())));
+}
+
+void TForm1::SaveAndResync() {
+    try {
+        ScoreList->SaveCatalogue();
+    } catch (const Exception&) {
+        try {
+            RefreshList();
+        } catch (const Exception&) {
+            // The write failure is the one the user must see.
+        }
+        throw;
+    }
+}
+
+void TForm1::BitBtn1Click() {
+    if (TrimmedText(LabeledEdit1->Text()).isEmpty() || TrimmedText(LabeledEdit2->Text()).isEmpty())
+        return;
+    const QByteArray line = RecordLineFromEditor();
+    ScoreList->Add(line);
+    SaveAndResync();
+    LabeledEdit3->SetText(LabeledEdit1->Text());
+    RefreshList();
+    LabeledEdit3->SetFocus();
+    LabeledEdit3->selectAll();
+    SpeedButton1->setEnabled(true);
+    SpeedButton3->setEnabled(true);
+}
+
+int TForm1::LoadedRecordIndex(int loadedIndex) const {
+    if (loadedLine_.isEmpty())
+        return -1;
+    if (loadedIndex < ScoreList->Count() && ScoreList->Get(loadedIndex) == loadedLine_)
+        return loadedIndex;
+    // A sort since the load may have moved it.
+    return static_cast<int>(ScoreList->Lines().indexOf(loadedLine_));
+}
+
+void TForm1::BitBtn2Click() {
+    if (TrimmedText(LabeledEdit1->Text()).isEmpty() || TrimmedText(LabeledEdit2->Text()).isEmpty())
+        return;
+    const int loadedIndex = ParseIntegerText(ShiftJisCodec::EncodeLossy(Label1->Caption()));
+    ScoreList->Get(loadedIndex);
+    const QByteArray line = RecordLineFromEditor();
+    const int index = LoadedRecordIndex(loadedIndex);
+    if (index < 0)
+        throw Exception(QStringLiteral(
+            "編集中の内容は一覧から読み込んだレコードではないため、変更保存できません。"
+            "新しいレコードは「追加保存」で保存してください"));
+    ScoreList->Put(index, line);
+    SaveAndResync();
+    RefreshList();
+}
+
+void TForm1::Delete1Click() {
+    const int r = StringGrid1->Row();
+    const QString message = Decode(StringGrid1->Cells(1, r)) + QStringLiteral(" の ") +
+                            Decode(StringGrid1->Cells(2, r)) + QStringLiteral(" を削除します");
+    if (!Application().Confirm(message))
+        return;
+    const int index = ParseIntegerText(StringGrid1->Cells(5, r));
+    ScoreList->Delete(index);
+    SaveAndResync();
+    RefreshList();
+}
+
+// ---------------------------------------------------------------- navigation and filters
+
+void TForm1::LabeledEdit3Change() {
+    RefreshList();
+}
+
+void TForm1::SpeedButton4Click() {
+    LabeledEdit3->SetText(QString());
+    RefreshList();
+}
+
+void TForm1::CheckBox1Click() {
+    RefreshList();
+}
+
+void TForm1::ComboBox2Change() {
+    if (CheckBox1->Checked())
+        RefreshList();
+}
+
+void TForm1::N4Click() {
+    const QByteArray artist = StringGrid1->Cells(1, StringGrid1->Row());
+    if (!artist.isEmpty())
+        LabeledEdit3->SetText(Decode(Trimmed(artist)));
+    LabeledEdit3->SetFocus();
+    LabeledEdit3->selectAll();
+}
+
+void TForm1::TreeView1Click() {
+    try {
+        if (TreeView1->HasSelected() && TreeView1->SelectedIsTopLevel())
+            LabeledEdit3->SetText(Decode(Trimmed(TreeView1->SelectedText())));
+    } catch (const Exception&) {
+        // A click in the tree never shows an error.
+    }
+}
+
+void TForm1::StringGrid1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+    if (button != Qt::RightButton)
+        return;
+    int col = -1, row = -1;
+    StringGrid1->MouseToCell(x, y, col, row);
+    if (col >= StringGrid1->FixedCols() && col < StringGrid1->ColCount() &&
+        row >= StringGrid1->FixedRows() && row < StringGrid1->RowCount()) {
+        StringGrid1->SetCol(col);
+        StringGrid1->SetRow(row);
+    }
+}
+
+void TForm1::StringGrid1DblClick() {
+    StringGrid1Click();
+    SpeedButton3Click();
+}
+
+void TForm1::StringGrid1MouseMove(Qt::KeyboardModifiers, int, int) {
+    StringGrid1->SetFocus();
+}
+
+void TForm1::Memo1MouseMove(Qt::KeyboardModifiers, int, int) {
+    Memo1->SetFocus();
+}
+
+void TForm1::SpeedButton3Click() {
+    Application().ShellOpenPath(StaticText1->Caption());
+}
+
+void TForm1::SpeedButton1Click() {
+    Application().ShellOpenPath(FolderPart(StaticText1->Caption()));
+}
+
+// ---------------------------------------------------------------- folder board and shell pane
+
+void TForm1::DirectoryListBox1Change() {
+    ShellTreeView1->SetPath(DirectoryListBox1->Directory());
+    ShellTreeView1->repaint();
+}
+
+void TForm1::DirectoryListBox1Click() {
+    DirectoryListBox1->repaint();
+    FileListBox1->Update();
+}
+
+void TForm1::DirectoryListBox1MouseMove(Qt::KeyboardModifiers, int, int) {
+    DirectoryListBox1->SetFocus();
+}
+
+void TForm1::FileListBox1MouseMove(Qt::KeyboardModifiers, int, int) {
+    FileListBox1->SetFocus();
+}
+
+void TForm1::FileListBox1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+    if (button != Qt::RightButton)
+        return;
+    FileListBox1->SetItemIndex(FileListBox1->ItemAtPos(x, y));
+}
+
+void TForm1::FileListBox1DblClick() {
+    if (!BitBtn1->isEnabled())
+        return;
+    const QString file = FileListBox1->FileName();
+    const QString artist = LastComponent(DirectoryListBox1->Directory());
+    const QString title = WithoutExtension(LastComponent(file));
+    RequireStorable(file);
+    RequireStorable(artist);
+    StaticText1->SetCaption(file);
+    LabeledEdit1->SetText(artist);
+    LabeledEdit2->SetText(title);
+}
+
+void TForm1::ShellTreeView1Click() {
+    DirectoryListBox1->repaint();
+    FileListBox1->Update();
+    DirectoryListBox1->SetDirectory(ShellTreeView1->Path());
+}
+
+void TForm1::ShellListView1DblClick() {
+    ShellTreeView1Click();
+}
+
+void TForm1::ShellListView1Change() {
+    FileListBox1->Update();
+}
+
+void TForm1::N2Click() {
+    const QString folder = DirectoryListBox1->Directory();
+    if (!Application().Confirm(QStringLiteral("デフォルトフォルダーに指定:") + folder))
+        return;
+    const QByteArray stored = RequireStorable(folder);
+    Label3->SetCaption(folder);
+    IniFile = std::make_unique<::IniFile>(SettingsPath(environment_.ExecutablePath));
+    try {
+        IniFile->WriteString(kFolderSection, kDefaultKey, stored);
+        ShellTreeView1->SetRoot(Label3->Caption());
+        StatusBar1->SetPanelText(2, Label3->Caption());
+    } catch (...) {
+        IniFile.reset();
+        throw;
+    }
+    IniFile.reset();
+}
+
+void TForm1::Open1Click() {
+    Application().ShellOpenPath(FileListBox1->FileName());
+}
+
+void TForm1::N3Click() {
+    const QString oldName = WithoutExtension(LastComponent(StaticText1->Caption()));
+    const QString file = FileListBox1->FileName();
+    const QString newName = WithoutExtension(LastComponent(file));
+    if (!Application().Confirm(oldName + QStringLiteral("から") + newName +
+                               QStringLiteral("に楽譜を変えます")))
+        return;
+    RequireStorable(file);
+    StaticText1->SetCaption(file);
+}
+
+void TForm1::N6Click() {
+    Application().ShellOpenAddress(TabSite::Address);
+}
+
+void TForm1::N1Click() {
+    close();
+}
+
+void TForm1::N8Click() {
+    Application().ShellOpenPath(
+        QDir(environment_.ProgramFolder).filePath(QStringLiteral("Fretmara使用方法.pdf")));
+}

@@ -1,0 +1,72 @@
+#include "FormFixture.h"
+
+#include "RecordLine.h"
+#include "ShiftJisCodec.h"
+#include "TApplication.h"
+
+#include <QDir>
+#include <QFile>
+
+FormFixture::FormFixture() {
+    Application().SetTitle(QStringLiteral("Fretmara"));
+}
+
+FormFixture::~FormFixture() {
+    Destroy();
+}
+
+QString FormFixture::CataloguePath() const {
+    return QDir(Folder()).filePath(QStringLiteral("楽譜一覧.csv"));
+}
+QString FormFixture::SettingsFilePath() const {
+    return QDir(Folder()).filePath(QStringLiteral("fretmara.ini"));
+}
+
+void FormFixture::WriteCatalogue(const QByteArray& bytes) const {
+    QFile f(CataloguePath());
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write the catalogue fixture");
+}
+
+QByteArray FormFixture::ReadCatalogue() const {
+    QFile f(CataloguePath());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void FormFixture::WriteDefaultFolder(const QString& folder) const {
+    QFile f(SettingsFilePath());
+    const QByteArray bytes = "[folder]\r\ndefault=" + ShiftJisCodec::Encode(folder) + "\r\n";
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write the settings fixture");
+}
+
+void FormFixture::WriteRecords(const QList<QStringList>& records) const {
+    QByteArray bytes;
+    for (const QStringList& r : records) {
+        QList<QByteArray> fields;
+        for (const QString& f : r)
+            fields << ShiftJisCodec::Encode(f);
+        // Stored as the program stores them: artist and title end in one blank.
+        bytes +=
+            BuildRecordLine(fields[0].toInt(), fields[1], fields[2], fields[3], fields[4]) + "\r\n";
+    }
+    WriteCatalogue(bytes);
+}
+
+TForm1& FormFixture::Create() {
+    Environment env;
+    env.ProgramFolder = Folder();
+    env.ExecutablePath = QDir(Folder()).filePath(QStringLiteral("fretmara"));
+    env.ShellOpen = [this](const QUrl& url) { opened << url; };
+    env.Confirm = [this](const QString& message) {
+        questions << message;
+        return !answers.isEmpty() && answers.takeFirst();
+    };
+    env.ErrorBox = [this](const QString&, const QString& message) { errors << message; };
+    form_ = std::make_unique<TForm1>(env);
+    return *form_;
+}
+
+void FormFixture::Destroy() {
+    form_.reset();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Environment.h"
+#include "Unit1.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <memory>
+
+// A program folder of its own for one window under test, with the desktop
+// services recorded: shell opens, confirmation questions (answered from a
+// script, "No" when it runs out) and error boxes.
+class FormFixture {
+public:
+    FormFixture();
+    ~FormFixture();
+
+    QString Folder() const { return dir_.path(); }
+    QString CataloguePath() const;
+    QString SettingsFilePath() const;
+    void WriteCatalogue(const QByteArray& bytes) const;
+    QByteArray ReadCatalogue() const;
+    // Writes a settings file holding the default folder (a UTF-8 path, stored as Shift-JIS).
+    void WriteDefaultFolder(const QString& folder) const;
+    // A catalogue file of record lines built from (category, artist, title, path, memo).
+    void WriteRecords(const QList<QStringList>& records) const;
+
+    // Creates the window (FormCreate runs); the window is not shown.
+    TForm1& Create();
+    TForm1& Form() const { return *form_; }
+    void Destroy();
+
+    QList<QUrl> opened;
+    QStringList questions;
+    QList<bool> answers;
+    QStringList errors;
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<TForm1> form_;
+};

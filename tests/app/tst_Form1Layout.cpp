@@ -1,0 +1,287 @@
+// The window as the user first sees it: places, sizes, colours, menus, and
+// how extra width and height are shared out.
+#include "FormFixture.h"
+
+#include "ShiftJisCodec.h"
+
+#include "TBitBtn.h"
+#include "TCheckBox.h"
+#include "TComboBox.h"
+#include "TDirectoryListBox.h"
+#include "TDriveComboBox.h"
+#include "TFileListBox.h"
+#include "TLabel.h"
+#include "TLabeledEdit.h"
+#include "TMainMenu.h"
+#include "TMemo.h"
+#include "TMenuItem.h"
+#include "TPanel.h"
+#include "TPopupMenu.h"
+#include "TShellListView.h"
+#include "TShellTreeView.h"
+#include "TSpeedButton.h"
+#include "TSplitter.h"
+#include "TStaticText.h"
+#include "TStatusBar.h"
+#include "TStringGrid.h"
+#include "TTreeView.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QtTest>
+
+namespace {
+QWidget* ByName(TForm1& f, const QString& name) {
+    const QMap<QString, QWidget*> controls = {{"TreeView1", f.TreeView1},
+                                              {"Splitter3", f.Splitter3},
+                                              {"Panel1", f.Panel1},
+                                              {"Splitter4", f.Splitter4},
+                                              {"Panel3", f.Panel3},
+                                              {"Splitter1", f.Splitter1},
+                                              {"Panel6", f.Panel6},
+                                              {"StatusBar1", f.StatusBar1},
+                                              {"Panel2", f.Panel2},
+                                              {"StringGrid1", f.StringGrid1},
+                                              {"Panel5", f.Panel5},
+                                              {"LabeledEdit1", f.LabeledEdit1},
+                                              {"ComboBox1", f.ComboBox1},
+                                              {"LabeledEdit2", f.LabeledEdit2},
+                                              {"Label4", f.Label4},
+                                              {"Memo1", f.Memo1},
+                                              {"SpeedButton3", f.SpeedButton3},
+                                              {"StaticText1", f.StaticText1},
+                                              {"SpeedButton1", f.SpeedButton1},
+                                              {"SpeedButton2", f.SpeedButton2},
+                                              {"BitBtn1", f.BitBtn1},
+                                              {"BitBtn2", f.BitBtn2},
+                                              {"Label1", f.Label1},
+                                              {"CheckBox1", f.CheckBox1},
+                                              {"ComboBox2", f.ComboBox2},
+                                              {"LabeledEdit3", f.LabeledEdit3},
+                                              {"SpeedButton4", f.SpeedButton4},
+                                              {"Panel4", f.Panel4},
+                                              {"StaticText2", f.StaticText2},
+                                              {"DriveComboBox1", f.DriveComboBox1},
+                                              {"Label3", f.Label3},
+                                              {"DirectoryListBox1", f.DirectoryListBox1},
+                                              {"Splitter2", f.Splitter2},
+                                              {"FileListBox1", f.FileListBox1},
+                                              {"ShellTreeView1", f.ShellTreeView1},
+                                              {"Splitter5", f.Splitter5},
+                                              {"ShellListView1", f.ShellListView1}};
+    return controls.value(name);
+}
+} // namespace
+
+class tst_Form1Layout : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        fixture = std::make_unique<FormFixture>();
+        fixture->Create().show();
+    }
+    void cleanup() { fixture.reset(); }
+
+    void clientArea() {
+        TForm1& f = fixture->Form();
+        QCOMPARE(f.windowTitle(), QStringLiteral("Fretmara"));
+        QCOMPARE(f.Client()->size(), QSize(1044, 454));
+        QCOMPARE(f.font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
+        QCOMPARE(f.font().pixelSize(), 12);
+    }
+
+    void places_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("place");
+        const QList<QPair<QString, QRect>> table = {
+            {"TreeView1", {0, 0, 197, 435}},       {"Splitter3", {197, 0, 4, 435}},
+            {"Panel1", {201, 0, 473, 435}},        {"Splitter4", {674, 0, 4, 435}},
+            {"Panel3", {678, 0, 225, 435}},        {"Splitter1", {903, 0, 4, 435}},
+            {"Panel6", {907, 0, 137, 435}},        {"StatusBar1", {0, 435, 1044, 19}},
+            {"Panel2", {1, 1, 471, 172}},          {"StringGrid1", {1, 173, 471, 236}},
+            {"Panel5", {1, 409, 471, 25}},         {"LabeledEdit1", {80, 2, 285, 20}},
+            {"ComboBox1", {368, 2, 81, 20}},       {"LabeledEdit2", {80, 22, 369, 20}},
+            {"Label4", {3, 30, 20, 12}},           {"Memo1", {2, 42, 457, 53}},
+            {"SpeedButton3", {2, 96, 23, 22}},     {"StaticText1", {28, 96, 431, 45}},
+            {"SpeedButton1", {2, 118, 23, 22}},    {"SpeedButton2", {27, 144, 25, 25}},
+            {"BitBtn1", {52, 144, 75, 25}},        {"BitBtn2", {127, 144, 75, 25}},
+            {"Label1", {392, 148, 33, 12}},        {"CheckBox1", {4, 4, 73, 17}},
+            {"ComboBox2", {80, 2, 141, 20}},       {"LabeledEdit3", {288, 2, 153, 20}},
+            {"SpeedButton4", {444, 1, 23, 22}},    {"Panel4", {1, 1, 223, 36}},
+            {"StaticText2", {0, 0, 223, 16}},      {"DriveComboBox1", {1, 17, 145, 18}},
+            {"Label3", {152, 4, 297, 25}},         {"DirectoryListBox1", {1, 37, 223, 84}},
+            {"Splitter2", {1, 121, 223, 3}},       {"FileListBox1", {1, 124, 223, 310}},
+            {"ShellTreeView1", {1, 1, 135, 193}},  {"Splitter5", {1, 194, 135, 3}},
+            {"ShellListView1", {1, 197, 135, 237}}};
+        for (const auto& [name, place] : table)
+            QTest::newRow(qPrintable(name)) << name << place;
+    }
+    void places() {
+        QFETCH(QString, name);
+        QFETCH(QRect, place);
+        QWidget* w = ByName(fixture->Form(), name);
+        QVERIFY(w);
+        QCOMPARE(w->geometry(), place);
+    }
+
+    void labelsSitLeftOfTheirBoxes() {
+        TForm1& f = fixture->Form();
+        for (TLabeledEdit* e : {f.LabeledEdit1, f.LabeledEdit2, f.LabeledEdit3}) {
+            QCOMPARE(e->EditLabel()->geometry().right() + 1 + 3, e->x());
+            QVERIFY(e->EditLabel()->isVisible());
+        }
+        QCOMPARE(f.LabeledEdit1->EditLabel()->text(), QStringLiteral("アーティスト"));
+        QCOMPARE(f.LabeledEdit2->EditLabel()->text(), QStringLiteral("曲名"));
+        QCOMPARE(f.LabeledEdit3->EditLabel()->text(), QStringLiteral("アーティスト"));
+    }
+
+    void gridColumnsAfterStartUp() {
+        TStringGrid* g = fixture->Form().StringGrid1;
+        QCOMPARE(g->ColCount(), 7);
+        QCOMPARE(g->RowCount(), 2);
+        QCOMPARE(g->FixedCols(), 2);
+        QCOMPARE(g->FixedRows(), 1);
+        const QStringList headers = {"プライオリティ", "アーティスト", "曲名", "ファイル",
+                                     "メモ",           "index",        "分類"};
+        const QList<int> widths = {0, 100, 100, 0, 200, 0, 27};
+        for (int col = 0; col < 7; ++col) {
+            QCOMPARE(ShiftJisCodec::Decode(g->Cells(col, 0)), headers[col]);
+            QCOMPARE(g->ColWidths(col), widths[col]);
+        }
+    }
+
+    void wideningWidensOnlyTheFolderBoard() {
+        TForm1& f = fixture->Form();
+        QMap<QString, QRect> before;
+        const QStringList names = {"TreeView1", "Panel1", "Panel3", "Panel6", "StatusBar1"};
+        for (const QString& n : names)
+            before[n] = ByName(f, n)->geometry();
+        f.resize(f.width() + 100, f.height());
+        QCOMPARE(ByName(f, "TreeView1")->width(), before["TreeView1"].width());
+        QCOMPARE(ByName(f, "Panel1")->width(), before["Panel1"].width());
+        QCOMPARE(ByName(f, "Panel6")->width(), before["Panel6"].width());
+        QCOMPARE(ByName(f, "Panel6")->x(), before["Panel6"].x() + 100);
+        QCOMPARE(ByName(f, "Panel3")->width(), before["Panel3"].width() + 100);
+        QCOMPARE(ByName(f, "StatusBar1")->width(), before["StatusBar1"].width() + 100);
+    }
+
+    void tallerGivesHeightToTheListsOnly() {
+        TForm1& f = fixture->Form();
+        const QStringList grow = {"TreeView1", "StringGrid1", "FileListBox1", "ShellTreeView1"};
+        const QStringList keep = {"Panel2", "Panel5", "DirectoryListBox1", "ShellListView1",
+                                  "StatusBar1"};
+        QMap<QString, int> before;
+        for (const QString& n : grow + keep)
+            before[n] = ByName(f, n)->height();
+        f.resize(f.width(), f.height() + 50);
+        for (const QString& n : grow)
+            QVERIFY2(ByName(f, n)->height() == before[n] + 50, qPrintable(n));
+        for (const QString& n : keep)
+            QVERIFY2(ByName(f, n)->height() == before[n], qPrintable(n));
+    }
+
+    void colours() {
+        TForm1& f = fixture->Form();
+        const QColor olive(128, 128, 0), pale(232, 255, 255);
+        QCOMPARE(f.Panel3->Color(), olive);
+        for (TSplitter* s : {f.Splitter1, f.Splitter2, f.Splitter3, f.Splitter4, f.Splitter5})
+            QCOMPARE(s->Color(), olive);
+        QCOMPARE(f.StaticText1->Color(), QColor(192, 220, 192));
+        QCOMPARE(f.LabeledEdit1->Color(), pale);
+        QCOMPARE(f.LabeledEdit2->Color(), pale);
+        QCOMPARE(f.StaticText2->Color(), pale);
+    }
+
+    void splittersSnapClosedAtThirtyPixels() {
+        TForm1& f = fixture->Form();
+        QCOMPARE(f.Splitter3->Neighbour(), static_cast<TControl*>(f.TreeView1));
+        QCOMPARE(f.Splitter3->SizeAfterDrag(30 - 197), 0);
+        QCOMPARE(f.Splitter3->SizeAfterDrag(31 - 197), 31);
+        QCOMPARE(f.Splitter1->Neighbour(), static_cast<TControl*>(f.Panel6));
+        QCOMPARE(f.Splitter1->SizeAfterDrag(-10), 147);
+        QCOMPARE(f.Splitter2->Neighbour(), static_cast<TControl*>(f.DirectoryListBox1));
+        QCOMPARE(f.Splitter5->Neighbour(), static_cast<TControl*>(f.ShellListView1));
+        // Dragging the splitter for real applies the size on release.
+        QTest::mousePress(f.Splitter3, Qt::LeftButton, {}, QPoint(2, 100));
+        QTest::mouseMove(f.Splitter3, QPoint(-40, 100));
+        QTest::mouseRelease(f.Splitter3, Qt::LeftButton, {}, QPoint(-40, 100));
+        QCOMPARE(f.TreeView1->width(), 197 - 42);
+        QCOMPARE(f.Panel1->x(), 197 - 42 + 4);
+    }
+
+    void menus() {
+        TForm1& f = fixture->Form();
+        QCOMPARE(f.MainMenu1->Count(), 3);
+        QCOMPARE(f.MainMenu1->Items(0)->Caption(), QStringLiteral("ファイル(&F)"));
+        QCOMPARE(f.MainMenu1->Items(1)->Caption(), QString());
+        QCOMPARE(f.MainMenu1->Items(1)->Count(), 0);
+        QCOMPARE(f.MainMenu1->Items(2)->Caption(), QStringLiteral("ヘルプ(&H)"));
+        QCOMPARE(f.File1->Count(), 3);
+        QVERIFY(!f.N6->Caption().isEmpty());
+        QCOMPARE(f.N7->Caption(), QStringLiteral("-"));
+        QCOMPARE(f.N1->Caption(), QStringLiteral("終了"));
+        QCOMPARE(f.N8->Caption(), QStringLiteral("使用方法"));
+        // The empty slot does nothing when clicked.
+        f.MainMenu1->Items(1)->Click();
+        QVERIFY(fixture->opened.isEmpty());
+        QVERIFY(fixture->errors.isEmpty());
+        QVERIFY(f.isVisible());
+    }
+
+    void popupMenus() {
+        TForm1& f = fixture->Form();
+        auto captions = [](TPopupMenu* m) {
+            QStringList out;
+            for (int i = 0; i < m->Count(); ++i)
+                out << m->Items(i)->Caption();
+            return out;
+        };
+        QCOMPARE(captions(f.PopupMenu1), QStringList({"デフォルトフォルダーに指定"}));
+        QCOMPARE(captions(f.PopupMenu2), QStringList({"開く", "この楽譜に変更"}));
+        QCOMPARE(captions(f.PopupMenu3), QStringList({"アーティストで探す", "-", "削除"}));
+        QCOMPARE(f.StringGrid1->contextMenuPolicy(), Qt::CustomContextMenu);
+        QCOMPARE(f.FileListBox1->contextMenuPolicy(), Qt::CustomContextMenu);
+        QCOMPARE(f.DirectoryListBox1->contextMenuPolicy(), Qt::CustomContextMenu);
+    }
+
+    void holderLabelsNeverShow() {
+        TForm1& f = fixture->Form();
+        QVERIFY(!f.Label1->isVisible());
+        QVERIFY(!f.Label3->isVisible());
+        f.Label3->SetCaption(QStringLiteral("/somewhere"));
+        QVERIFY(!f.Label3->isVisible());
+    }
+
+    void hintsAndStatusPanels() {
+        TForm1& f = fixture->Form();
+        QCOMPARE(f.SpeedButton3->toolTip(), QStringLiteral("楽譜を開く"));
+        QCOMPARE(f.SpeedButton1->toolTip(), QStringLiteral("フォルダーOpen"));
+        QCOMPARE(f.SpeedButton2->toolTip(), QStringLiteral("新規追加"));
+        QCOMPARE(f.SpeedButton4->toolTip(), QStringLiteral("アーティスト検索取消"));
+        QCOMPARE(f.StringGrid1->toolTip(), QStringLiteral("右クリック　アーティスト検索　削除"));
+        QVERIFY(f.Memo1->toolTip().isEmpty());
+        QVERIFY(f.toolTip().isEmpty());
+        QCOMPARE(f.StatusBar1->PanelCount(), 3);
+        QCOMPARE(f.StatusBar1->PanelText(1), QStringLiteral("Version 1.2"));
+        QVERIFY(f.StatusBar1->PanelText(0).contains(QStringLiteral("Copyright")));
+        QCOMPARE(f.StatusBar1->Panel(0)->width(), 300);
+        QCOMPARE(f.StatusBar1->Panel(1)->width(), 100);
+    }
+
+    void firstFocusIsTheList() {
+        TForm1& f = fixture->Form();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.StringGrid1));
+        QTest::keyClick(&f, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.Memo1));
+    }
+
+private:
+    std::unique_ptr<FormFixture> fixture;
+};
+
+QTEST_MAIN(tst_Form1Layout)
+#include "tst_Form1Layout.moc"

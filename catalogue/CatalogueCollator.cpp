@@ -25,7 +25,7 @@ constexpr size_t kParallelThreshold = 2048;
 // their first few characters, so the rest of a key is made only for the
 // few lines whose first bytes tie; that saves most of the collation work
 // and memory of a large catalogue.
-constexpr int kPrefixBytes = 32;
+constexpr int kPrefixBytes = 40;
 
 // Shift-JIS to UTF-16 by table for the characters code page 932 maps; a
 // text holding anything else goes through ShiftJisCodec, so the result is
@@ -282,15 +282,28 @@ struct CatalogueCollator::Cache {
         std::vector<qint32> entries;
         entries.reserve(static_cast<size_t>(lines.size()));
         std::vector<qsizetype> missing; // positions of lines that got a new entry
-        entryOf.reserve(entryOf.size() + lines.size());
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            auto it = entryOf.find(lines[i]);
-            if (it == entryOf.end()) {
-                it = entryOf.insert(lines[i], static_cast<qint32>(prefixLengths.size()));
-                prefixLengths.push_back(0);
+        if (prefixLengths.empty()) {
+            // Nothing cached yet (the first sort after loading): every line
+            // gets the entry of its position, and finding entries by line
+            // waits until a later sort needs it.
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                entries.push_back(static_cast<qint32>(i));
                 missing.push_back(i);
             }
-            entries.push_back(it.value());
+            prefixLengths.resize(entries.size());
+            unindexedLines = lines;
+        } else {
+            IndexEntries();
+            entryOf.reserve(entryOf.size() + lines.size());
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                auto it = entryOf.find(lines[i]);
+                if (it == entryOf.end()) {
+                    it = entryOf.insert(lines[i], static_cast<qint32>(prefixLengths.size()));
+                    prefixLengths.push_back(0);
+                    missing.push_back(i);
+                }
+                entries.push_back(it.value());
+            }
         }
         prefixBytes.resize(prefixLengths.size() * kPrefixBytes);
         ForRange(missing.size(), [&](KeyMaker& with, size_t from, size_t to) {
@@ -301,6 +314,16 @@ struct CatalogueCollator::Cache {
             }
         });
         return entries;
+    }
+
+    // Makes the entries of the first sort findable by their lines.
+    void IndexEntries() {
+        if (unindexedLines.isEmpty())
+            return;
+        entryOf.reserve(entryOf.size() + unindexedLines.size());
+        for (qsizetype i = 0; i < unindexedLines.size(); ++i)
+            entryOf.insert(unindexedLines[i], static_cast<qint32>(i)); // repeats key alike
+        unindexedLines = {};
     }
 
     quint8* PrefixOf(qint32 entry) {
@@ -330,8 +353,9 @@ struct CatalogueCollator::Cache {
     // Keeps the cache from growing with every edit: once it holds clearly more
     // keys than lines, only the keys of the current lines are kept.
     void Prune(const QList<QByteArray>& lines) {
-        if (entryOf.size() <= lines.size() + lines.size() / 2 + 64)
+        if (static_cast<qsizetype>(prefixLengths.size()) <= lines.size() + lines.size() / 2 + 64)
             return;
+        IndexEntries();
         QHash<QByteArray, qint32> keptEntryOf;
         keptEntryOf.reserve(lines.size());
         std::vector<quint8> keptBytes;
@@ -398,6 +422,9 @@ struct CatalogueCollator::Cache {
     // (one fixed slot each) and their count, and for the few lines whose
     // prefix tied with another's, the whole key.
     QHash<QByteArray, qint32> entryOf;
+    // The lines of the first sort, whose entries are their positions, until
+    // they are put in entryOf.
+    QList<QByteArray> unindexedLines;
     std::vector<quint8> prefixBytes;
     std::vector<quint8> prefixLengths;
     std::unordered_map<qint32, std::string> wholeKeys;
@@ -446,5 +473,5 @@ QList<qsizetype> CatalogueCollator::OrderOnce(qsizetype count,
 }
 
 qsizetype CatalogueCollator::CachedKeyCount() const {
-    return cache_->entryOf.size();
+    return static_cast<qsizetype>(cache_->prefixLengths.size());
 }

@@ -42,6 +42,16 @@ public:
         out.resize(static_cast<size_t>(bytes.size()));
         const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
         const qsizetype size = bytes.size();
+        unsigned char seen = 0;
+        for (qsizetype i = 0; i < size; ++i) {
+            seen |= in[i];
+            out[static_cast<size_t>(i)] = in[i];
+        }
+        // The codec reads a text of bytes below 0x80 as Latin-1; only a text
+        // with other bytes goes through the converter, which maps a few
+        // control bytes elsewhere.
+        if (seen < 0x80)
+            return;
         size_t n = 0;
         for (qsizetype i = 0; i < size; ++i) {
             char16_t unit = 0;
@@ -64,8 +74,12 @@ private:
         for (int b = 0; b < 0x100; ++b) {
             lead_[b] = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
             if (!lead_[b]) {
-                const char byte = static_cast<char>(b);
-                single_[b] = Alone(ShiftJisCodec::Decode(QByteArrayView(&byte, 1)));
+                // After a double-byte character, so the converter reads it.
+                const QString decoded =
+                    ShiftJisCodec::Decode(QByteArray("\x82\xA0") + static_cast<char>(b));
+                single_[b] = decoded.size() == 2 && decoded.at(0) == QChar(0x3042) // HIRAGANA A
+                                 ? Usable(decoded.at(1).unicode())
+                                 : 0;
             }
         }
         std::vector<int> trails;

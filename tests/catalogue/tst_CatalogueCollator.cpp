@@ -1,6 +1,7 @@
 #include "CatalogueCollator.h"
 #include "ShiftJisCodec.h"
 
+#include <QCollator>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -22,6 +23,79 @@ QList<QByteArray> RandomLines(int count, quint32 seed) {
         lines.append(ShiftJisCodec::Encode(text));
     }
     return lines;
+}
+
+// Lines as a catalogue holds them and worse: Japanese and Latin text in
+// mixed case, long shared beginnings (so keys tie far into the line), empty
+// lines, control bytes, half-width katakana, and bytes that are no
+// Shift-JIS character at all.
+QList<QByteArray> MixedLines(int count, quint32 seed) {
+    static const QList<QByteArray> pieces = [] {
+        QList<QByteArray> list;
+        for (const QString& text :
+             {QStringLiteral("a"),    QStringLiteral("A"),    QStringLiteral("b"),
+              QStringLiteral("Z"),    QStringLiteral("1"),    QStringLiteral("10"),
+              QStringLiteral(" "),    QStringLiteral(","),    QStringLiteral("\""),
+              QStringLiteral("あ"),   QStringLiteral("ア"),   QStringLiteral("ｱ"),
+              QStringLiteral("ｶﾞ"),   QStringLiteral("が"),   QStringLiteral("ー"),
+              QStringLiteral("ゝ"),   QStringLiteral("ａ"),   QStringLiteral("Ａ"),
+              QStringLiteral("亜"),   QStringLiteral("山田"), QStringLiteral("夜空"),
+              QStringLiteral("～"),   QStringLiteral("　"),   QStringLiteral("㈱"),
+              QStringLiteral("The "), QStringLiteral("the "), QStringLiteral("Ⅳ"),
+              QStringLiteral("\\")})
+            list.append(ShiftJisCodec::Encode(text));
+        // Not characters: a lone lead byte, an unassigned pair, bytes no
+        // character uses, a control byte.
+        list += {QByteArray("\x81"), QByteArray("\x85\x40"), QByteArray("\x80"), QByteArray("\xFD"),
+                 QByteArray("\xA0"), QByteArray("\x01"),     QByteArray("\x7F")};
+        return list;
+    }();
+    static const QByteArray shared = ShiftJisCodec::Encode(
+        QStringLiteral("2,\"山田太郎とザ・ロングネームズ \",\"夜空ノムコウ "));
+    QRandomGenerator random(seed);
+    QList<QByteArray> lines;
+    for (int i = 0; i < count; ++i) {
+        QByteArray line = random.bounded(3) == 0 ? shared : QByteArray();
+        const int length = random.bounded(0, 8);
+        for (int p = 0; p < length; ++p)
+            line += pieces[random.bounded(pieces.size())];
+        lines.append(line);
+    }
+    return lines;
+}
+
+QCollator ReferenceCollator(const QLocale& locale) {
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+// Whether order puts lines in ascending order by comparing the decoded
+// lines with QCollator, each line once; reports the first pair out of order.
+bool FollowsReference(const QList<QByteArray>& lines, const QList<qsizetype>& order,
+                      const QLocale& locale, QByteArray& failure) {
+    QList<qsizetype> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    for (qsizetype i = 0; i < sorted.size(); ++i) {
+        if (sorted[i] != i) {
+            failure = "not a permutation";
+            return false;
+        }
+    }
+    if (order.size() != lines.size()) {
+        failure = "wrong size";
+        return false;
+    }
+    const QCollator reference = ReferenceCollator(locale);
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        const QByteArray& before = lines[order[i - 1]];
+        const QByteArray& after = lines[order[i]];
+        if (reference.compare(ShiftJisCodec::Decode(before), ShiftJisCodec::Decode(after)) > 0) {
+            failure = before.toHex(' ') + " before " + after.toHex(' ');
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -106,6 +180,60 @@ private slots:
         }
         QVERIFY2(collator.CachedKeyCount() <= 2 * lines.size() + 64,
                  qPrintable(QString::number(collator.CachedKeyCount())));
+    }
+
+    // The order equals sorting by QCollator::compare on the decoded lines,
+    // ties decided deep in the keys included.
+    void OrderEqualsQCollatorSort() {
+        QFETCH_GLOBAL(QLocale, locale);
+        for (const quint32 seed : {1u, 2u, 3u}) {
+            const QList<QByteArray> lines = MixedLines(4000, seed);
+            CatalogueCollator collator(locale);
+            QByteArray failure;
+            QVERIFY2(FollowsReference(lines, collator.Order(lines), locale, failure),
+                     failure.constData());
+            // Cached keys, a changed line and an appended one keep it so.
+            QList<QByteArray> edited = lines;
+            edited[17] = edited[18] + "A";
+            edited.append(edited[5] + "a");
+            QVERIFY2(FollowsReference(edited, collator.Order(edited), locale, failure),
+                     failure.constData());
+            const auto textAt = [&lines](qsizetype i) { return lines[i]; };
+            QVERIFY2(
+                FollowsReference(lines, collator.OrderOnce(lines.size(), textAt), locale, failure),
+                failure.constData());
+        }
+    }
+
+    // Compare gives QCollator's sign, the empty line before every other.
+    void CompareEqualsQCollator() {
+        QFETCH_GLOBAL(QLocale, locale);
+        const QCollator reference = ReferenceCollator(locale);
+        CatalogueCollator collator(locale);
+        QList<QByteArray> lines = MixedLines(600, 9);
+        lines += {QByteArray(), QByteArray("\x01"), QByteArray(" ")};
+        const auto sign = [](int value) { return (value > 0) - (value < 0); };
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QByteArray& a = lines[i];
+            const QByteArray& b = lines[(i * 7 + 3) % lines.size()];
+            QCOMPARE(sign(collator.Compare(a, b)),
+                     sign(reference.compare(ShiftJisCodec::Decode(a), ShiftJisCodec::Decode(b))));
+        }
+    }
+
+    // Every character code page 932 holds, and every byte pair it does not,
+    // orders as the codec decodes it.
+    void EveryDoubleByteCharacterOrdersAsDecoded() {
+        QFETCH_GLOBAL(QLocale, locale);
+        QList<QByteArray> lines;
+        for (int lead = 0x80; lead <= 0xFF; ++lead) {
+            for (int trail = 0x30; trail <= 0xFF; ++trail)
+                lines.append(QByteArray{static_cast<char>(lead), static_cast<char>(trail)});
+        }
+        CatalogueCollator collator(locale);
+        QByteArray failure;
+        QVERIFY2(FollowsReference(lines, collator.Order(lines), locale, failure),
+                 failure.constData());
     }
 
     void OrderLeavesLinesInPlace() {

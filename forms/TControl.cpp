@@ -120,6 +120,16 @@ void TControl::SetFocus() {
     self_->setFocus(Qt::OtherFocusReason);
 }
 
+void TControl::SetPaletteColor(QPalette::ColorRole role, const QColor& color) {
+    QPalette p = self_->palette();
+    p.setColor(role, color);
+    self_->setPalette(p);
+}
+
+QColor TControl::PaletteColor(QPalette::ColorRole role) const {
+    return self_->palette().color(role);
+}
+
 void TControl::Realign() {
     if (QWidget* parent = self_->parentWidget())
         AlignArranger::Arrange(parent, AlignArranger::ClientRect(parent));

@@ -3,6 +3,8 @@
 #include "TAlign.h"
 #include "TEvents.h"
 
+#include <QColor>
+#include <QPalette>
 #include <QRect>
 #include <QString>
 
@@ -39,6 +41,9 @@ public:
     void SetHint(const QString& hint);
     void SetPopupMenu(TPopupMenu* menu);
     void SetFocus();
+    // The colour the widget paints with in one palette role (background, base).
+    void SetPaletteColor(QPalette::ColorRole role, const QColor& color);
+    QColor PaletteColor(QPalette::ColorRole role) const;
 
     TMouseEvent OnMouseDown;
     TMouseMoveEvent OnMouseMove;

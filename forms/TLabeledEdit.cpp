@@ -46,13 +46,11 @@ void TLabeledEdit::SetCharCase(TEditCharCase charCase) {
 }
 
 void TLabeledEdit::SetColor(const QColor& color) {
-    QPalette p = palette();
-    p.setColor(QPalette::Base, color);
-    setPalette(p);
+    SetPaletteColor(QPalette::Base, color);
 }
 
 QColor TLabeledEdit::Color() const {
-    return palette().color(QPalette::Base);
+    return PaletteColor(QPalette::Base);
 }
 
 void TLabeledEdit::moveEvent(QMoveEvent* event) {

@@ -26,13 +26,11 @@ void TPanel::SetBevelOuter(TBevel bevel) {
 }
 
 void TPanel::SetColor(const QColor& color) {
-    QPalette p = palette();
-    p.setColor(QPalette::Window, color);
-    setPalette(p);
+    SetPaletteColor(QPalette::Window, color);
 }
 
 QColor TPanel::Color() const {
-    return palette().color(QPalette::Window);
+    return PaletteColor(QPalette::Window);
 }
 
 void TPanel::SetCaption(const QString& caption) {

@@ -11,13 +11,11 @@ TSplitter::TSplitter(QWidget* parent) : QWidget(parent), TControl(this) {
 }
 
 void TSplitter::SetColor(const QColor& color) {
-    QPalette p = palette();
-    p.setColor(QPalette::Window, color);
-    setPalette(p);
+    SetPaletteColor(QPalette::Window, color);
 }
 
 QColor TSplitter::Color() const {
-    return palette().color(QPalette::Window);
+    return PaletteColor(QPalette::Window);
 }
 
 bool TSplitter::Vertical() const {

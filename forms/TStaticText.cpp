@@ -18,11 +18,9 @@ void TStaticText::SetCaption(const QString& caption) {
 }
 
 void TStaticText::SetColor(const QColor& color) {
-    QPalette p = palette();
-    p.setColor(QPalette::Window, color);
-    setPalette(p);
+    SetPaletteColor(QPalette::Window, color);
 }
 
 QColor TStaticText::Color() const {
-    return palette().color(QPalette::Window);
+    return PaletteColor(QPalette::Window);
 }

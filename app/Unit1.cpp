@@ -807,10 +807,11 @@ void TForm1::N3Click() {
     const QString oldName = WithoutExtension(LastComponent(StaticText1->Caption()));
     const QString file = FileListBox1->FileName();
     const QString newName = WithoutExtension(LastComponent(file));
+    // A name the catalogue cannot hold is refused before the question.
+    RequireStorable(file);
     if (!Application().Confirm(oldName + QStringLiteral("から") + newName +
                                QStringLiteral("に楽譜を変えます")))
         return;
-    RequireStorable(file);
     StaticText1->SetCaption(file);
 }
 

@@ -1,0 +1,250 @@
+// Speed of the whole window with a 100,000-record catalogue, on the offscreen
+// platform: start-up to the window shown, one keystroke in the artist filter
+// (view, grid, row 1 loaded into the editor, tree rebuilt, one repaint) and
+// scrolling the list from top to bottom a page at a time.
+#include "BenchLocale.h"
+#include "CatalogueGenerator.h"
+#include "Environment.h"
+#include "TLabeledEdit.h"
+#include "TStringGrid.h"
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRecords = 100000;
+
+// The program folder holding the generated catalogue, written once.
+const QString& ProgramFolder() {
+    static QTemporaryDir folder;
+    static const bool written = [] {
+        CatalogueGenerator(1).WriteCatalogue(folder.path(), kRecords);
+        return true;
+    }();
+    Q_UNUSED(written);
+    static const QString path = folder.path();
+    return path;
+}
+
+// Desktop services that only record: no dialog, no launched application.
+Environment BenchEnvironment() {
+    Environment env;
+    env.ProgramFolder = ProgramFolder();
+    env.ExecutablePath = QDir(ProgramFolder()).filePath(QStringLiteral("fretmara"));
+    env.ShellOpen = [](const QUrl&) {};
+    env.Confirm = [](const QString&) { return false; };
+    env.ErrorBox = [](const QString&, const QString& message) {
+        std::fprintf(stderr, "error box: %s\n", qPrintable(message));
+    };
+    return env;
+}
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// CPU time of the whole process (every thread), to tell the program's own
+// work from waiting on a machine busy with other jobs.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+double Percentile(std::vector<double> values, double fraction) {
+    std::sort(values.begin(), values.end());
+    if (values.empty())
+        return 0;
+    return values[std::min(values.size() - 1, static_cast<size_t>(fraction * values.size()))];
+}
+
+// Counts the paints of one widget, to prove a measured step really repainted.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Shows the window and waits until it is on screen and painted once.
+void ShowAndWait(TForm1& form) {
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        qFatal("the window was never exposed");
+    QApplication::processEvents();
+}
+
+// One shown window, shared by the keystroke and scrolling benchmarks.
+TForm1& SharedWindow() {
+    static std::unique_ptr<TForm1> form;
+    if (!form) {
+        form = std::make_unique<TForm1>(BenchEnvironment());
+        ShowAndWait(*form);
+    }
+    return *form;
+}
+
+// Figures for the closing summary.
+std::map<std::string, double> summary;
+
+void BM_StartUp(benchmark::State& state) {
+    ProgramFolder();
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto form = std::make_unique<TForm1>(BenchEnvironment());
+        ShowAndWait(*form);
+        const double ms = MillisecondsSince(start);
+        state.SetIterationTime(ms / 1000.0);
+        times.push_back(ms);
+        state.PauseTiming();
+        form.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["first_ms"] = times.front();
+    state.counters["median_ms"] = Median(times);
+    summary["start-up, first (ms)"] = times.front();
+    summary["start-up, median (ms)"] = Median(times);
+}
+
+// One keystroke in the artist filter and everything it sets off, up to the
+// repainted window. Each iteration types the letter and takes it back with
+// Backspace; range(1) says which of the two is timed: the letter (a one-letter
+// filter) or the Backspace (the filter emptied, all rows shown).
+void BM_Keystroke(benchmark::State& state) {
+    const char letter = static_cast<char>(state.range(0));
+    const bool timeBackspace = state.range(1) != 0;
+    TForm1& form = SharedWindow();
+    TLabeledEdit* edit = form.LabeledEdit3;
+    edit->SetText(QString());
+    QApplication::processEvents();
+    PaintCounter gridPaints(form.StringGrid1->viewport());
+    std::vector<double> times;
+    std::vector<double> cpuTimes;
+    double rows = 0;
+    for (auto _ : state) {
+        for (const bool backspace : {false, true}) {
+            const double cpuStart = ProcessCpuMs();
+            const auto start = std::chrono::steady_clock::now();
+            if (backspace)
+                QTest::keyClick(edit, Qt::Key_Backspace);
+            else
+                QTest::keyClick(edit, letter);
+            QApplication::processEvents();
+            const double ms = MillisecondsSince(start);
+            if (backspace == timeBackspace) {
+                state.SetIterationTime(ms / 1000.0);
+                times.push_back(ms);
+                cpuTimes.push_back(ProcessCpuMs() - cpuStart);
+                rows += form.StringGrid1->RowCount() - 1;
+            }
+        }
+    }
+    if (!edit->Text().isEmpty())
+        state.SkipWithError("the filter did not return to empty");
+    const std::string name = timeBackspace ? std::string("keystroke to an empty filter")
+                                           : std::string("keystroke to filter \"") +
+                                                 static_cast<char>(std::toupper(letter)) + '"';
+    state.counters["median_ms"] = Median(times);
+    state.counters["median_cpu_ms"] = Median(cpuTimes);
+    state.counters["rows"] = rows / static_cast<double>(times.size());
+    state.counters["grid_paints"] =
+        static_cast<double>(gridPaints.paints) / static_cast<double>(2 * times.size());
+    summary[name + ", median (ms)"] = Median(times);
+    summary[name + ", median CPU (ms)"] = Median(cpuTimes);
+}
+
+// The list scrolled from top to bottom a page at a time, each page painted
+// before the next; one iteration is one pass, reported per frame.
+void BM_ScrollTopToBottom(benchmark::State& state) {
+    TForm1& form = SharedWindow();
+    form.LabeledEdit3->SetText(QString());
+    QApplication::processEvents();
+    TStringGrid* grid = form.StringGrid1;
+    QScrollBar* bar = grid->verticalScrollBar();
+    PaintCounter gridPaints(grid->viewport());
+    std::vector<double> frames;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bar->setValue(bar->minimum());
+        QApplication::processEvents();
+        state.ResumeTiming();
+        const auto pass = std::chrono::steady_clock::now();
+        int passFrames = 0;
+        while (bar->value() < bar->maximum()) {
+            const auto start = std::chrono::steady_clock::now();
+            bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            QApplication::processEvents();
+            frames.push_back(MillisecondsSince(start));
+            ++passFrames;
+        }
+        state.SetIterationTime(MillisecondsSince(pass) / 1000.0 / passFrames);
+    }
+    state.counters["frames"] = static_cast<double>(frames.size());
+    state.counters["median_frame_ms"] = Median(frames);
+    state.counters["p99_frame_ms"] = Percentile(frames, 0.99);
+    state.counters["max_frame_ms"] = *std::max_element(frames.begin(), frames.end());
+    state.counters["grid_paints"] =
+        static_cast<double>(gridPaints.paints) / static_cast<double>(frames.size());
+    summary["scroll, median frame (ms)"] = Median(frames);
+    summary["scroll, worst frame (ms)"] = *std::max_element(frames.begin(), frames.end());
+}
+
+BENCHMARK(BM_StartUp)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Keystroke)
+    ->ArgNames({"letter", "timeBackspace"})
+    ->Args({'t', 0})
+    ->Args({'a', 0})
+    ->Args({'t', 1})
+    ->Iterations(40)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollTopToBottom)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    UseBenchLocale();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("%d records:\n", kRecords);
+    for (const auto& [name, ms] : summary)
+        std::printf("  %-40s %9.2f\n", name.c_str(), ms);
+    return 0;
+}

@@ -42,30 +42,32 @@ public:
         out.resize(static_cast<size_t>(bytes.size()));
         const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
         const qsizetype size = bytes.size();
-        unsigned char seen = 0;
-        for (qsizetype i = 0; i < size; ++i) {
-            seen |= in[i];
-            out[static_cast<size_t>(i)] = in[i];
-        }
-        // The codec reads a text of bytes below 0x80 as Latin-1; only a text
-        // with other bytes goes through the converter, which maps a few
-        // control bytes elsewhere.
-        if (seen < 0x80)
-            return;
         size_t n = 0;
+        bool high = false;             // a byte from 0x80 up: the converter reads the text
+        bool converterDiffers = false; // a byte below 0x80 that the converter reads otherwise
         for (qsizetype i = 0; i < size; ++i) {
+            const unsigned char byte = in[i];
+            if (byte < 0x80) {
+                converterDiffers = converterDiffers || single_[byte] != byte;
+                out[n++] = byte;
+                continue;
+            }
+            high = true;
             char16_t unit = 0;
-            if (lead_[in[i]]) {
+            if (lead_[byte]) {
                 if (i + 1 < size)
-                    unit = pairs_[(in[i] << 8) | in[i + 1]];
+                    unit = pairs_[(byte << 8) | in[i + 1]];
                 ++i;
             } else {
-                unit = single_[in[i]];
+                unit = single_[byte];
             }
             if (unit == 0)
                 return DecodeSlowly(bytes, out);
             out[n++] = unit;
         }
+        // The codec reads a text of bytes below 0x80 as Latin-1, as done here.
+        if (high && converterDiffers)
+            return DecodeSlowly(bytes, out);
         out.resize(n);
     }
 
@@ -274,6 +276,8 @@ QList<qsizetype> PositionsOf(const std::vector<SortItem>& items) {
 } // namespace
 
 struct CatalogueCollator::Cache {
+    using TextWriter = CatalogueCollator::TextWriter;
+
     explicit Cache(const QLocale& loc) : locale(loc), maker(loc) {}
 
     // Runs work(maker, from, to) over 0..count, on two threads when the
@@ -409,12 +413,12 @@ struct CatalogueCollator::Cache {
         return PositionsOf(items);
     }
 
-    QList<qsizetype> OrderOnce(qsizetype count,
-                               const std::function<QByteArray(qsizetype)>& textAt) {
+    QList<qsizetype> OrderOnce(qsizetype count, const TextWriter& writeText) {
         std::vector<SortItem> items(static_cast<size_t>(count));
         ForRange(items.size(), [&](KeyMaker& with, size_t from, size_t to) {
+            QByteArray text;
             for (size_t i = from; i < to; ++i) {
-                const QByteArray text = textAt(static_cast<qsizetype>(i));
+                writeText(static_cast<qsizetype>(i), text);
                 items[i].length = static_cast<quint8>(with.Prefix(text, items[i].key.data()));
                 items[i].position = static_cast<qint32>(i);
             }
@@ -422,8 +426,11 @@ struct CatalogueCollator::Cache {
         std::unordered_map<qint32, std::string> whole;
         SortItems(items, [&](qint32 position) -> const std::string& {
             auto it = whole.find(position);
-            if (it == whole.end())
-                it = whole.emplace(position, maker.Whole(textAt(position))).first;
+            if (it == whole.end()) {
+                QByteArray text;
+                writeText(position, text);
+                it = whole.emplace(position, maker.Whole(text)).first;
+            }
             return it->second;
         });
         return PositionsOf(items);
@@ -481,9 +488,8 @@ QList<qsizetype> CatalogueCollator::Order(const QList<QByteArray>& lines) {
     return cache_->Order(lines);
 }
 
-QList<qsizetype> CatalogueCollator::OrderOnce(qsizetype count,
-                                              const std::function<QByteArray(qsizetype)>& textAt) {
-    return cache_->OrderOnce(count, textAt);
+QList<qsizetype> CatalogueCollator::OrderOnce(qsizetype count, const TextWriter& writeText) {
+    return cache_->OrderOnce(count, writeText);
 }
 
 qsizetype CatalogueCollator::CachedKeyCount() const {

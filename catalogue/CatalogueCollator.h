@@ -25,9 +25,11 @@ public:
     // The positions of lines in ascending order, the lines left as they are.
     QList<qsizetype> Order(const QList<QByteArray>& lines);
     // The positions of count texts in ascending order, for texts sorted once:
-    // nothing of them is kept. textAt(i) makes text i on demand, from two
-    // threads at once, and may be asked for the same text more than once.
-    QList<qsizetype> OrderOnce(qsizetype count, const std::function<QByteArray(qsizetype)>& textAt);
+    // nothing of them is kept. writeText(i, out) puts text i into out (a
+    // buffer reused between calls); it is called from two threads at once,
+    // and may be asked for the same text more than once.
+    using TextWriter = std::function<void(qsizetype, QByteArray&)>;
+    QList<qsizetype> OrderOnce(qsizetype count, const TextWriter& writeText);
 
     qsizetype CachedKeyCount() const;
 

@@ -5,8 +5,6 @@
 #include "IntegerText.h"
 #include "RecordLine.h"
 
-#include <thread>
-
 namespace {
 
 // The group key: the artist without the blanks and control bytes at its ends
@@ -21,8 +19,40 @@ QByteArrayView GroupKey(const QByteArray& artist) {
     return QByteArrayView(artist).sliced(begin, end - begin);
 }
 
-// Below this many lines a second thread costs more than it saves.
-constexpr qsizetype kParallelThreshold = 4096;
+// Whether the comma text quotes the text: it holds a blank, a control
+// byte, a quote or a comma.
+bool NeedsQuotes(QByteArrayView text) {
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u >= 0x01 && u <= 0x20) || c == '"' || c == ',')
+            return true;
+    }
+    return false;
+}
+
+// What BuildArtistFirstLine gives for the row's record (artist, title,
+// category, path, memo as one comma text), written into a reused buffer:
+// the tree's sort writes one per record, and building each through a list
+// of texts costs more than keying it.
+void WriteArtistFirstLine(const ListRow& row, QByteArray& out) {
+    out.resize(0);
+    bool first = true;
+    for (const int cell : {1, 2, 0, 3, 4}) {
+        if (!first)
+            out.append(',');
+        first = false;
+        const QByteArray& text = row.Cells[static_cast<size_t>(cell)];
+        if (!NeedsQuotes(text)) {
+            out.append(text);
+            continue;
+        }
+        out.append('"');
+        qsizetype from = 0;
+        for (qsizetype quote; (quote = text.indexOf('"', from)) >= 0; from = quote + 1)
+            out.append(QByteArrayView(text).sliced(from, quote + 1 - from)).append('"');
+        out.append(QByteArrayView(text).sliced(from)).append('"');
+    }
+}
 
 } // namespace
 
@@ -42,60 +72,31 @@ void CatalogueViewCache::Rebuild(const QList<QByteArray>& lines, CatalogueCollat
     rows_ = {};
     codes_ = {};
     groups_ = {};
-    // One slot per line, filled by two threads; the lines that are not
-    // records leave theirs empty and are dropped below.
-    const qsizetype count = lines.size();
-    rows_.resize(count);
-    codes_.resize(static_cast<size_t>(count));
-    std::vector<char> isRecord(static_cast<size_t>(count), 0);
-    ListRow* rows = rows_.data();
-    const auto parse = [&](qsizetype from, qsizetype to) {
-        for (qsizetype i = from; i < to; ++i) {
-            std::optional<ScoreRecord> record = TryParseRecordLine(lines[i]);
-            if (!record)
-                continue;
-            const std::optional<qint32> code = TryParseIntegerText(record->Category);
-            codes_[static_cast<size_t>(i)] = code;
-            isRecord[static_cast<size_t>(i)] = 1;
-            rows[i] = ListRow{{std::move(record->Category), std::move(record->Artist),
-                               std::move(record->Title), std::move(record->ScorePath),
-                               std::move(record->Memo), QByteArray::number(i),
-                               code ? CategoryTable::Abbreviation(*code) : QByteArray()}};
-        }
-    };
-    if (count >= kParallelThreshold && std::thread::hardware_concurrency() >= 2) {
-        std::thread helper(parse, count / 2, count);
-        parse(0, count / 2);
-        helper.join();
-    } else {
-        parse(0, count);
-    }
-    qsizetype kept = 0;
-    for (qsizetype i = 0; i < count; ++i) {
-        if (!isRecord[static_cast<size_t>(i)])
+    rows_.reserve(lines.size());
+    codes_.reserve(static_cast<size_t>(lines.size()));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        std::optional<ScoreRecord> record = TryParseRecordLine(lines[i]);
+        if (!record)
             continue;
-        if (kept != i) {
-            rows[kept] = std::move(rows[i]);
-            codes_[static_cast<size_t>(kept)] = codes_[static_cast<size_t>(i)];
-        }
-        ++kept;
+        const std::optional<qint32> code = TryParseIntegerText(record->Category);
+        codes_.push_back(code);
+        rows_.append(ListRow{{std::move(record->Category), std::move(record->Artist),
+                              std::move(record->Title), std::move(record->ScorePath),
+                              std::move(record->Memo), QByteArray::number(i),
+                              code ? CategoryTable::Abbreviation(*code) : QByteArray()}});
     }
-    rows_.resize(kept);
-    codes_.resize(static_cast<size_t>(kept));
     BuildGroups(collator);
 }
 
 void CatalogueViewCache::BuildGroups(CatalogueCollator& collator) {
-    // The artist-first lines are made from the rows' fields when keyed and
-    // not kept: with their keys they would double the memory of a large
+    // The artist-first lines are written from the rows' fields when keyed
+    // and not kept: with their keys they would double the memory of a large
     // catalogue, and only the next change of the catalogue needs them again.
     // Splitting an artist-first line gives back exactly the fields it was
     // joined from, so the row's own artist and title stand for texts 0 and 1.
     const QList<ListRow>& rows = rows_;
-    const QList<qsizetype> order = collator.OrderOnce(rows.size(), [&rows](qsizetype i) {
-        const auto& cells = rows[i].Cells;
-        return BuildArtistFirstLine(ScoreRecord{cells[0], cells[1], cells[2], cells[3], cells[4]});
-    });
+    const QList<qsizetype> order = collator.OrderOnce(
+        rows.size(), [&rows](qsizetype i, QByteArray& out) { WriteArtistFirstLine(rows[i], out); });
     QByteArrayView openKey;
     for (const qsizetype i : order) {
         const ListRow& row = rows_[i];

@@ -198,7 +198,7 @@ private slots:
             edited.append(edited[5] + "a");
             QVERIFY2(FollowsReference(edited, collator.Order(edited), locale, failure),
                      failure.constData());
-            const auto textAt = [&lines](qsizetype i) { return lines[i]; };
+            const auto textAt = [&lines](qsizetype i, QByteArray& out) { out = lines[i]; };
             QVERIFY2(
                 FollowsReference(lines, collator.OrderOnce(lines.size(), textAt), locale, failure),
                 failure.constData());

@@ -1,5 +1,6 @@
 #include "CatalogueGenerator.h"
 #include "CatalogueView.h"
+#include "CommaText.h"
 #include "RecordLine.h"
 #include "ReferenceCatalogueView.h"
 #include "ScoreList.h"
@@ -208,6 +209,33 @@ private slots:
         QCOMPARE(view.Groups.size(), 1);
         QVERIFY(view.Groups[0].Text == " " || view.Groups[0].Text == "  ");
         QCOMPARE(view.Groups[0].Titles.size(), 2);
+    }
+
+    // Fields that the comma text quotes (blanks, quotes, commas) or leaves bare, empty ones
+    // included, group and order the tree exactly as the artist-first lines built from them do.
+    void OddFieldsGroupAsTheReference() {
+        // No two pieces collate alike (no case variants, no ignorable control
+        // bytes), so the order of the lines is one and the same for both.
+        static const QList<QByteArray> pieces{"A",   "b",        " ", "\"", ",", "\"\"",
+                                              "x y", "\x82\xA0", "1", "",   "C"};
+        QRandomGenerator random(21);
+        const auto text = [&random](int most) {
+            QByteArray out;
+            for (int n = random.bounded(most + 1); n > 0; --n)
+                out += pieces[random.bounded(pieces.size())];
+            return out;
+        };
+        Lines lines;
+        for (int i = 0; i < 400; ++i)
+            lines.append(JoinCommaText({QByteArray::number(random.bounded(-1, 6)) + text(1),
+                                        text(3), text(3), text(2), text(2)}));
+        const CatalogueView view = ComputeCatalogueView(ListOf(lines), false, 0, {});
+        const CatalogueView expected = ReferenceCatalogueView().Compute(lines, false, 0, {});
+        QCOMPARE(lines, list_->Lines());
+        QCOMPARE(view.Rows.size(), expected.Rows.size());
+        QCOMPARE(GroupTexts(view), GroupTexts(expected));
+        for (qsizetype g = 0; g < view.Groups.size(); ++g)
+            QCOMPARE(view.Groups[g].Titles, expected.Groups[g].Titles);
     }
 
     // Every later view, after any edit or filter change, equals the view

@@ -4,9 +4,13 @@
 // scrolling the list from top to bottom a page at a time.
 #include "BenchLocale.h"
 #include "CatalogueGenerator.h"
+#include "CatalogueView.h"
 #include "Environment.h"
+#include "ScoreList.h"
+#include "ShiftJisCodec.h"
 #include "TLabeledEdit.h"
 #include "TStringGrid.h"
+#include "TTreeView.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -184,6 +188,55 @@ void BM_Keystroke(benchmark::State& state) {
     summary[name + ", median CPU (ms)"] = Median(cpuTimes);
 }
 
+// The same keystroke's work taken apart on the shown window, each part done
+// as the refresh does it: the view, the grid's rows, the tree, the repaint.
+// range(0) is the letter typed, 0 for the emptied filter; the window's
+// filter is set to match first, so each part starts where a keystroke does.
+void BM_KeystrokeParts(benchmark::State& state) {
+    const QByteArray filter =
+        state.range(0) ? QByteArray(1, static_cast<char>(state.range(0))) : QByteArray();
+    TForm1& form = SharedWindow();
+    form.LabeledEdit3->SetText(ShiftJisCodec::Decode(filter));
+    QApplication::processEvents();
+    std::map<std::string, std::vector<double>> parts;
+    double iteration = 0;
+    auto timed = [&parts, &iteration](const char* part, auto&& work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const double ms = MillisecondsSince(start);
+        parts[part].push_back(ms);
+        iteration += ms;
+    };
+    for (auto _ : state) {
+        iteration = 0;
+        CatalogueView view;
+        timed("view", [&] { view = ComputeCatalogueView(*form.ScoreList, false, 0, filter); });
+        timed("grid", [&] {
+            form.StringGrid1->ClearRows();
+            form.StringGrid1->SetRowCount(2);
+            form.StringGrid1->AssignRows(1, view.Rows);
+            form.StringGrid1->SetRow(1);
+        });
+        timed("tree_clear", [&] {
+            form.TreeView1->BeginUpdate();
+            form.TreeView1->Clear();
+        });
+        timed("tree_fill", [&] {
+            for (const ArtistGroup& group : view.Groups) {
+                const int node = form.TreeView1->AddTop(group.Text);
+                for (const QByteArray& title : group.Titles)
+                    form.TreeView1->AddChild(node, title);
+            }
+            form.TreeView1->EndUpdate();
+        });
+        timed("repaint", [] { QApplication::processEvents(); });
+        timed("view_dropped", [&] { view = CatalogueView(); });
+        state.SetIterationTime(iteration / 1000.0);
+    }
+    for (const auto& [part, times] : parts)
+        state.counters[part + "_ms"] = Median(times);
+}
+
 // The list scrolled from top to bottom a page at a time, each page painted
 // before the next; one iteration is one pass, reported per frame.
 void BM_ScrollTopToBottom(benchmark::State& state) {
@@ -226,6 +279,13 @@ BENCHMARK(BM_Keystroke)
     ->Args({'t', 0})
     ->Args({'a', 0})
     ->Args({'t', 1})
+    ->Iterations(40)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeParts)
+    ->ArgName("letter")
+    ->Arg('T')
+    ->Arg(0)
     ->Iterations(40)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

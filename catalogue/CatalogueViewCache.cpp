@@ -3,7 +3,8 @@
 #include "CatalogueCollator.h"
 #include "CategoryTable.h"
 #include "IntegerText.h"
-#include "RecordLine.h"
+
+#include <cstring>
 
 namespace {
 
@@ -17,6 +18,83 @@ QByteArrayView GroupKey(const QByteArray& artist) {
     while (end > begin && static_cast<unsigned char>(artist[end - 1]) <= 0x20)
         --end;
     return QByteArrayView(artist).sliced(begin, end - begin);
+}
+
+constexpr char kQuote = '"';
+constexpr char kComma = ',';
+
+bool IsBlank(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x01 && u <= 0x20;
+}
+
+// A quoted text from its opening quote on, as the comma text reads it: a
+// doubled quote stands for one quote, and a text without closing quote
+// runs to the end.
+QByteArray ReadQuoted(const char*& p, const char* end) {
+    ++p;
+    const auto* quote = static_cast<const char*>(std::memchr(p, kQuote, end - p));
+    if (!quote || quote + 1 == end || quote[1] != kQuote) {
+        // No doubled quote: the text is one piece of the line.
+        const char* stop = quote ? quote : end;
+        QByteArray text;
+        text.append(p, stop - p);
+        p = quote ? quote + 1 : end;
+        return text;
+    }
+    QByteArray text;
+    while (p < end) {
+        quote = static_cast<const char*>(std::memchr(p, kQuote, end - p));
+        if (!quote) {
+            text.append(p, end - p);
+            p = end;
+            break;
+        }
+        text.append(p, quote - p);
+        p = quote + 1;
+        if (p < end && *p == kQuote) {
+            text += kQuote;
+            ++p;
+            continue;
+        }
+        break;
+    }
+    return text;
+}
+
+// Reads the five fields of a record line into cells 0 to 4 exactly as
+// ParseRecordLine reads them (the texts of SplitCommaText), without its
+// list of texts and the texts beyond the fifth; false when the line holds
+// fewer than five texts. The view reads every line of the catalogue, and
+// the list's allocations cost as much as the reading.
+bool ReadRecordFields(QByteArrayView line, ListRow& row) {
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    const auto skipBlanks = [&p, end] {
+        while (p < end && IsBlank(*p))
+            ++p;
+    };
+    size_t count = 0;
+    skipBlanks();
+    while (p < end && count < 5) {
+        if (*p == kQuote) {
+            row.Cells[count++] = ReadQuoted(p, end);
+        } else {
+            const char* start = p;
+            while (p < end && !IsBlank(*p) && *p != kComma)
+                ++p;
+            row.Cells[count++] = QByteArray(start, p - start);
+        }
+        skipBlanks();
+        if (p < end && *p == kComma) {
+            // A comma at the very end still announces one (empty) text.
+            if (p + 1 == end && count < 5)
+                row.Cells[count++] = QByteArray();
+            ++p;
+            skipBlanks();
+        }
+    }
+    return count == 5;
 }
 
 // Whether the comma text quotes the text: it holds a blank, a control
@@ -74,16 +152,15 @@ void CatalogueViewCache::Rebuild(const QList<QByteArray>& lines, CatalogueCollat
     groups_ = {};
     rows_.reserve(lines.size());
     codes_.reserve(static_cast<size_t>(lines.size()));
+    ListRow row;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        std::optional<ScoreRecord> record = TryParseRecordLine(lines[i]);
-        if (!record)
+        if (!ReadRecordFields(lines[i], row))
             continue;
-        const std::optional<qint32> code = TryParseIntegerText(record->Category);
+        const std::optional<qint32> code = TryParseIntegerText(row.Cells[0]);
         codes_.push_back(code);
-        rows_.append(ListRow{{std::move(record->Category), std::move(record->Artist),
-                              std::move(record->Title), std::move(record->ScorePath),
-                              std::move(record->Memo), QByteArray::number(i),
-                              code ? CategoryTable::Abbreviation(*code) : QByteArray()}});
+        row.Cells[5] = QByteArray::number(i);
+        row.Cells[6] = code ? CategoryTable::Abbreviation(*code) : QByteArray();
+        rows_.append(std::move(row));
     }
     BuildGroups(collator);
 }

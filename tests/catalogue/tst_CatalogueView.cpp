@@ -211,14 +211,22 @@ private slots:
         QCOMPARE(view.Groups[0].Titles.size(), 2);
     }
 
-    // Fields that the comma text quotes (blanks, quotes, commas) or leaves bare, empty ones
-    // included, group and order the tree exactly as the artist-first lines built from them do.
-    void OddFieldsGroupAsTheReference() {
+    // Lines of odd shape (fields the comma text quotes or leaves bare, empty
+    // ones, blanks around commas, unclosed quotes, trailing commas, more or
+    // fewer than five texts) read, group and order exactly as the reference
+    // reads them with ParseRecordLine and sorts their artist-first lines.
+    void OddLinesReadAndGroupAsTheReference_data() {
+        QTest::addColumn<bool>("joined");
+        QTest::newRow("fields joined as comma text") << true;
+        QTest::newRow("raw bytes") << false;
+    }
+    void OddLinesReadAndGroupAsTheReference() {
+        QFETCH(bool, joined);
         // No two pieces collate alike (no case variants, no ignorable control
         // bytes), so the order of the lines is one and the same for both.
         static const QList<QByteArray> pieces{"A",   "b",        " ", "\"", ",", "\"\"",
                                               "x y", "\x82\xA0", "1", "",   "C"};
-        QRandomGenerator random(21);
+        QRandomGenerator random(joined ? 21 : 22);
         const auto text = [&random](int most) {
             QByteArray out;
             for (int n = random.bounded(most + 1); n > 0; --n)
@@ -226,13 +234,21 @@ private slots:
             return out;
         };
         Lines lines;
-        for (int i = 0; i < 400; ++i)
-            lines.append(JoinCommaText({QByteArray::number(random.bounded(-1, 6)) + text(1),
-                                        text(3), text(3), text(2), text(2)}));
+        for (int i = 0; i < 600; ++i) {
+            const QByteArray category = QByteArray::number(random.bounded(-1, 6));
+            lines.append(
+                joined ? JoinCommaText({category + text(1), text(3), text(3), text(2), text(2)})
+                       : category + text(14));
+        }
         const CatalogueView view = ComputeCatalogueView(ListOf(lines), false, 0, {});
         const CatalogueView expected = ReferenceCatalogueView().Compute(lines, false, 0, {});
         QCOMPARE(lines, list_->Lines());
         QCOMPARE(view.Rows.size(), expected.Rows.size());
+        for (qsizetype r = 0; r < view.Rows.size(); ++r) {
+            QCOMPARE(view.Rows[r].Cells, expected.Rows[r].Cells);
+            for (size_t c = 0; c < 5; ++c)
+                QCOMPARE(view.Rows[r].Cells[c].isNull(), expected.Rows[r].Cells[c].isNull());
+        }
         QCOMPARE(GroupTexts(view), GroupTexts(expected));
         for (qsizetype g = 0; g < view.Groups.size(); ++g)
             QCOMPARE(view.Groups[g].Titles, expected.Groups[g].Titles);

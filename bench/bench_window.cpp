@@ -47,7 +47,8 @@ const QString& ProgramFolder() {
     return path;
 }
 
-// Desktop services that only record: no dialog, no launched application.
+// Desktop services that do nothing: no dialog, no launched application;
+// an error box is printed, as no run should raise one.
 Environment BenchEnvironment() {
     Environment env;
     env.ProgramFolder = ProgramFolder();
@@ -107,14 +108,16 @@ void ShowAndWait(TForm1& form) {
     QApplication::processEvents();
 }
 
-// One shown window, shared by the keystroke and scrolling benchmarks.
+// One shown window, shared by the keystroke and scrolling benchmarks; closed
+// in main while the application still exists.
+std::unique_ptr<TForm1> sharedWindow;
+
 TForm1& SharedWindow() {
-    static std::unique_ptr<TForm1> form;
-    if (!form) {
-        form = std::make_unique<TForm1>(BenchEnvironment());
-        ShowAndWait(*form);
+    if (!sharedWindow) {
+        sharedWindow = std::make_unique<TForm1>(BenchEnvironment());
+        ShowAndWait(*sharedWindow);
     }
-    return *form;
+    return *sharedWindow;
 }
 
 // Figures for the closing summary.
@@ -303,6 +306,7 @@ int main(int argc, char** argv) {
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    sharedWindow.reset();
     std::printf("%d records:\n", kRecords);
     for (const auto& [name, ms] : summary)
         std::printf("  %-40s %9.2f\n", name.c_str(), ms);

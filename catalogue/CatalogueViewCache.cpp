@@ -37,8 +37,8 @@ QByteArray ReadQuoted(const char*& p, const char* end) {
     if (!quote || quote + 1 == end || quote[1] != kQuote) {
         // No doubled quote: the text is one piece of the line.
         const char* stop = quote ? quote : end;
-        QByteArray text;
-        text.append(p, stop - p);
+        // Null when empty, as the comma text gives it.
+        QByteArray text = stop > p ? QByteArray(p, stop - p) : QByteArray();
         p = quote ? quote + 1 : end;
         return text;
     }

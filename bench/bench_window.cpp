@@ -309,6 +309,6 @@ int main(int argc, char** argv) {
     sharedWindow.reset();
     std::printf("%d records:\n", kRecords);
     for (const auto& [name, ms] : summary)
-        std::printf("  %-40s %9.2f\n", name.c_str(), ms);
+        std::printf("  %-48s %9.2f\n", name.c_str(), ms);
     return 0;
 }

@@ -29,9 +29,9 @@ xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
 unset QT_QPA_PLATFORM
 
 prog="$work/program"
-mkdir -p "$prog" "$work/scores/Test Artist"
+mkdir -p "$prog" "$work/scores/ギター弾き"
 cp "$exe" "$prog/fretmara"
-printf 'x' > "$work/scores/Test Artist/E2E Song.pdf"
+printf 'x' > "$work/scores/ギター弾き/練習曲 1.pdf"
 catalogue="$prog/楽譜一覧.csv"
 
 start() {
@@ -67,7 +67,8 @@ quit_by_menu
 
 # The usual way a score enters the catalogue: the board is on the artist's
 # folder, double-click the file in add mode, add-save.
-printf '[folder]\r\ndefault=%s\r\n' "$work/scores/Test Artist" > "$prog/fretmara.ini"
+# The settings file holds its folder as Shift-JIS, as the program writes it.
+printf '[folder]\r\ndefault=%s\r\n' "$work/scores/ギター弾き" | iconv -f UTF-8 -t CP932 > "$prog/fretmara.ini"
 start
 geom=$(xdotool getwindowgeometry --shell "$wid")
 eval "$geom"
@@ -88,7 +89,9 @@ xdotool click 1
 sleep 0.5
 shot added
 quit_by_menu
-expected=$(printf '3,"Test Artist ","E2E Song ",%s,\r\n' "\"$work/scores/Test Artist/E2E Song.pdf\"")
-actual=$(cat "$catalogue")
-[ "$actual" = "$expected" ] || fail "catalogue holds [$actual], expected [$expected]"
+# The record is in the file as Shift-JIS bytes, CR LF.
+printf '3,"ギター弾き ","練習曲 1 ","%s",\r\n' "$work/scores/ギター弾き/練習曲 1.pdf" |
+    iconv -f UTF-8 -t CP932 > "$work/expected.csv"
+cmp -s "$catalogue" "$work/expected.csv" ||
+    fail "catalogue holds [$(iconv -f CP932 -t UTF-8 "$catalogue")], expected [$(iconv -f CP932 -t UTF-8 "$work/expected.csv")]"
 echo "e2e: 1 passed, 0 failed"

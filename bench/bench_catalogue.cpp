@@ -1,5 +1,5 @@
 // Speed of the catalogue at 1k, 10k and 100k records: load, first view,
-// keystroke view (against the uncached reference), add and save.
+// keystroke view (against the uncached reference), add and save, add and view.
 #include "BenchLocale.h"
 #include "CatalogueGenerator.h"
 #include "CatalogueView.h"
@@ -152,6 +152,19 @@ void BM_AddSave(benchmark::State& state) {
     }
 }
 
+// One edit as the window makes it: add a record, then refresh the view (the
+// catalogue is sorted and its view rebuilt; the cached line keys are reused).
+void BM_AddView(benchmark::State& state) {
+    auto list = Loaded(static_cast<int>(state.range(0)));
+    ComputeCatalogueView(*list, false, 0, {});
+    CatalogueGenerator generator(4);
+    for (auto _ : state) {
+        list->Add(generator.NextRecordLine());
+        const CatalogueView view = ComputeCatalogueView(*list, false, 0, {});
+        benchmark::DoNotOptimize(view.Rows.size());
+    }
+}
+
 BENCHMARK(BM_Load)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstView)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeView)
@@ -173,6 +186,7 @@ BENCHMARK(BM_ReferenceView)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddSave)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddView)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

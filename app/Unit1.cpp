@@ -525,12 +525,7 @@ void TForm1::RefreshList() {
     BitBtn2->setEnabled(true);
 
     TreeView1->BeginUpdate();
-    TreeView1->Clear();
-    for (const ArtistGroup& group : view.Groups) {
-        const int node = TreeView1->AddTop(group.Text);
-        for (const QByteArray& title : group.Titles)
-            TreeView1->AddChild(node, title);
-    }
+    TreeView1->SetGroups(std::move(view.Groups));
     TreeView1->EndUpdate();
 }
 

@@ -64,7 +64,39 @@ bool IsAscii(const QString& text) {
 }
 
 // Encodes strictly; returns false when some character has no code page 932 form.
-bool TryEncode(QStringView text, QByteArray& out) {
+// ICU's table for code page 932 rotates three control characters (0x1A,
+// 0x1C, 0x7F) as IBM's code page does; Windows keeps every byte below 0x80
+// as the same code point, and so must the catalogue.
+char16_t ControlFromIcu(char16_t u) {
+    switch (u) {
+    case 0x1C:
+        return 0x1A;
+    case 0x7F:
+        return 0x1C;
+    case 0x1A:
+        return 0x7F;
+    default:
+        return u;
+    }
+}
+
+char16_t ControlToIcu(char16_t u) {
+    switch (u) {
+    case 0x1A:
+        return 0x1C;
+    case 0x1C:
+        return 0x7F;
+    case 0x7F:
+        return 0x1A;
+    default:
+        return u;
+    }
+}
+
+bool TryEncode(QStringView original, QByteArray& out) {
+    QString text = original.toString();
+    for (QChar& c : text)
+        c = QChar(ControlToIcu(c.unicode()));
     UConverter* cnv = ThreadConverter();
     ucnv_resetFromUnicode(cnv);
     // Code page 932 needs at most two bytes per UTF-16 unit.
@@ -107,6 +139,8 @@ QString ShiftJisCodec::Decode(QByteArrayView bytes) {
     if (U_FAILURE(err))
         return QString(bytes.size(), QChar(0xFFFD));
     out.truncate(n);
+    for (QChar& c : out)
+        c = QChar(ControlFromIcu(c.unicode()));
     return out;
 }
 

@@ -40,6 +40,10 @@ void TTreeView::EndUpdate() {
     }
 }
 
+void TTreeView::SetGroups(QList<ArtistGroup> groups) {
+    model_->SetGroups(std::move(groups));
+}
+
 void TTreeView::Clear() {
     model_->Clear();
 }

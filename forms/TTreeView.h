@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CatalogueView.h"
 #include "TControl.h"
 
 #include <QByteArray>
@@ -28,6 +29,8 @@ public:
     int AddTop(const QByteArray& text);
     // Appends a child as the last one of a top node.
     void AddChild(int top, const QByteArray& text);
+    // Replaces every node with the groups, shared, not copied.
+    void SetGroups(QList<ArtistGroup> groups);
 
     int TopCount() const;
     QByteArray TopText(int top) const;

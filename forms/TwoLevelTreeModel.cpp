@@ -63,25 +63,27 @@ void TwoLevelTreeModel::EndRebuild() {
 }
 
 void TwoLevelTreeModel::Clear() {
+    SetGroups({});
+}
+
+void TwoLevelTreeModel::SetGroups(QList<ArtistGroup> groups) {
     if (Rebuilding()) {
-        tops_.clear();
-        children_.clear();
+        groups_ = std::move(groups);
         return;
     }
     beginResetModel();
-    tops_.clear();
-    children_.clear();
+    groups_ = std::move(groups);
     endResetModel();
 }
 
 int TwoLevelTreeModel::AddTop(const QByteArray& text) {
     const int top = TopCount();
     if (Rebuilding()) {
-        tops_.append(Top{text, 0, 0, {}});
+        groups_.append(ArtistGroup{text, {}});
         return top;
     }
     beginInsertRows(QModelIndex(), top, top);
-    tops_.append(Top{text, 0, 0, {}});
+    groups_.append(ArtistGroup{text, {}});
     endInsertRows();
     return top;
 }
@@ -90,46 +92,27 @@ void TwoLevelTreeModel::AddChild(int top, const QByteArray& text) {
     if (top < 0 || top >= TopCount())
         return;
     if (Rebuilding()) {
-        Append(top, text);
+        groups_[top].Titles.append(text);
         return;
     }
     const int row = ChildCount(top);
     beginInsertRows(TopIndex(top), row, row);
-    Append(top, text);
+    groups_[top].Titles.append(text);
     endInsertRows();
 }
 
-void TwoLevelTreeModel::Append(int top, const QByteArray& text) {
-    const int at = int(children_.size());
-    children_.append(text);
-    Top& node = tops_[top];
-    if (node.Scattered.isEmpty() && (node.Count == 0 || node.First + node.Count == at)) {
-        if (node.Count == 0)
-            node.First = at;
-        ++node.Count;
-        return;
-    }
-    if (node.Scattered.isEmpty()) {
-        for (int i = 0; i < node.Count; ++i)
-            node.Scattered.append(node.First + i);
-    }
-    node.Scattered.append(at);
-    ++node.Count;
-}
-
 QByteArray TwoLevelTreeModel::TopText(int top) const {
-    return top >= 0 && top < TopCount() ? tops_[top].Text : QByteArray();
+    return top >= 0 && top < TopCount() ? groups_[top].Text : QByteArray();
 }
 
 int TwoLevelTreeModel::ChildCount(int top) const {
-    return top >= 0 && top < TopCount() ? tops_[top].Count : 0;
+    return top >= 0 && top < TopCount() ? int(groups_[top].Titles.size()) : 0;
 }
 
 QByteArray TwoLevelTreeModel::ChildText(int top, int child) const {
     if (child < 0 || child >= ChildCount(top))
         return {};
-    const Top& node = tops_[top];
-    return children_[node.Scattered.isEmpty() ? node.First + child : node.Scattered[child]];
+    return groups_[top].Titles[child];
 }
 
 QModelIndex TwoLevelTreeModel::TopIndex(int top) const {

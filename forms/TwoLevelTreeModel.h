@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CatalogueView.h"
+
 #include <QAbstractItemModel>
 #include <QByteArray>
 #include <QList>
@@ -29,8 +31,9 @@ public:
     void Clear();
     int AddTop(const QByteArray& text);
     void AddChild(int top, const QByteArray& text);
+    void SetGroups(QList<ArtistGroup> groups);
 
-    int TopCount() const { return int(tops_.size()); }
+    int TopCount() const { return int(groups_.size()); }
     QByteArray TopText(int top) const;
     int ChildCount(int top) const;
     QByteArray ChildText(int top, int child) const;
@@ -42,19 +45,6 @@ public:
     static int ChildOf(const QModelIndex& index);
 
 private:
-    void Append(int top, const QByteArray& text);
-
-    // A top node's children are a run of children_ while they are added one
-    // top after the other, as a rebuild does; a child added to an earlier top
-    // turns that top's run into a list of positions.
-    struct Top {
-        QByteArray Text;
-        int First = 0;
-        int Count = 0;
-        QList<int> Scattered;
-    };
-    // An index's internal id: 0 for a top node, top + 1 for a child of it.
-    QList<Top> tops_;
-    QList<QByteArray> children_;
+    QList<ArtistGroup> groups_;
     int rebuilding_ = 0;
 };

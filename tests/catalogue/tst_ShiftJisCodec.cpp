@@ -9,6 +9,16 @@ class TestShiftJisCodec : public QObject {
     Q_OBJECT
 
 private slots:
+    // Every byte below 0x80 is the same code point, whatever stands around it.
+    void SingleBytesAreAsciiBesideJapanese() {
+        for (int b = 0x01; b < 0x80; ++b) {
+            const QByteArray bytes = QByteArray("\x82\xA0") + static_cast<char>(b);
+            const QString text = QString(QChar(0x3042)) + QChar(b);
+            QCOMPARE(ShiftJisCodec::Decode(bytes), text);
+            QCOMPARE(ShiftJisCodec::Encode(text), bytes);
+        }
+    }
+
     void RoundTrips_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("bytes");

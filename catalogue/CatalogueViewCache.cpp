@@ -2,6 +2,7 @@
 
 #include "CatalogueCollator.h"
 #include "CategoryTable.h"
+#include "CommaText.h"
 #include "IntegerText.h"
 
 #include <cstring>
@@ -28,40 +29,6 @@ bool IsBlank(char c) {
     return u >= 0x01 && u <= 0x20;
 }
 
-// A quoted text from its opening quote on, as the comma text reads it: a
-// doubled quote stands for one quote, and a text without closing quote
-// runs to the end.
-QByteArray ReadQuoted(const char*& p, const char* end) {
-    ++p;
-    const auto* quote = static_cast<const char*>(std::memchr(p, kQuote, end - p));
-    if (!quote || quote + 1 == end || quote[1] != kQuote) {
-        // No doubled quote: the text is one piece of the line.
-        const char* stop = quote ? quote : end;
-        // Null when empty, as the comma text gives it.
-        QByteArray text = stop > p ? QByteArray(p, stop - p) : QByteArray();
-        p = quote ? quote + 1 : end;
-        return text;
-    }
-    QByteArray text;
-    while (p < end) {
-        quote = static_cast<const char*>(std::memchr(p, kQuote, end - p));
-        if (!quote) {
-            text.append(p, end - p);
-            p = end;
-            break;
-        }
-        text.append(p, quote - p);
-        p = quote + 1;
-        if (p < end && *p == kQuote) {
-            text += kQuote;
-            ++p;
-            continue;
-        }
-        break;
-    }
-    return text;
-}
-
 // Reads the five fields of a record line into cells 0 to 4 exactly as
 // ParseRecordLine reads them (the texts of SplitCommaText), without its
 // list of texts and the texts beyond the fifth; false when the line holds
@@ -78,7 +45,7 @@ bool ReadRecordFields(QByteArrayView line, ListRow& row) {
     skipBlanks();
     while (p < end && count < 5) {
         if (*p == kQuote) {
-            row.Cells[count++] = ReadQuoted(p, end);
+            row.Cells[count++] = ReadQuotedText(p, end);
         } else {
             const char* start = p;
             while (p < end && !IsBlank(*p) && *p != kComma)

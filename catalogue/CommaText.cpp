@@ -33,30 +33,6 @@ void AppendQuoted(QByteArray& out, const QByteArray& text) {
     out += kQuote;
 }
 
-// Reads a quoted text starting at the opening quote; a doubled quote stands
-// for one quote, and a text without closing quote runs to the end.
-QByteArray ReadQuoted(const char*& p, const char* end) {
-    QByteArray text;
-    ++p;
-    while (p < end) {
-        const auto* quote = static_cast<const char*>(std::memchr(p, kQuote, end - p));
-        if (!quote) {
-            text.append(p, end - p);
-            p = end;
-            break;
-        }
-        text.append(p, quote - p);
-        p = quote + 1;
-        if (p < end && *p == kQuote) {
-            text += kQuote;
-            ++p;
-            continue;
-        }
-        break;
-    }
-    return text;
-}
-
 } // namespace
 
 QByteArray JoinCommaText(const QList<QByteArray>& texts) {
@@ -90,7 +66,7 @@ QList<QByteArray> SplitCommaText(QByteArrayView line) {
     skipBlanks();
     while (p < end) {
         if (*p == kQuote) {
-            texts.append(ReadQuoted(p, end));
+            texts.append(ReadQuotedText(p, end));
         } else {
             const char* start = p;
             while (p < end && !IsBlank(*p) && *p != kComma)
@@ -107,4 +83,35 @@ QList<QByteArray> SplitCommaText(QByteArrayView line) {
         }
     }
     return texts;
+}
+
+QByteArray ReadQuotedText(const char*& p, const char* end) {
+    ++p;
+    const auto* quote = static_cast<const char*>(std::memchr(p, kQuote, end - p));
+    if (!quote || quote + 1 == end || quote[1] != kQuote) {
+        // No doubled quote: the text is one piece of the line.
+        const char* stop = quote ? quote : end;
+        // Null when empty, as the comma text gives it.
+        QByteArray text = stop > p ? QByteArray(p, stop - p) : QByteArray();
+        p = quote ? quote + 1 : end;
+        return text;
+    }
+    QByteArray text;
+    while (p < end) {
+        quote = static_cast<const char*>(std::memchr(p, kQuote, end - p));
+        if (!quote) {
+            text.append(p, end - p);
+            p = end;
+            break;
+        }
+        text.append(p, quote - p);
+        p = quote + 1;
+        if (p < end && *p == kQuote) {
+            text += kQuote;
+            ++p;
+            continue;
+        }
+        break;
+    }
+    return text;
 }

@@ -8,3 +8,7 @@
 // holds a blank, a control byte, a quote or a comma.
 QByteArray JoinCommaText(const QList<QByteArray>& texts);
 QList<QByteArray> SplitCommaText(QByteArrayView line);
+// Reads one quoted text from its opening quote at p on and leaves p behind its
+// closing quote: a doubled quote stands for one quote, and a text without a
+// closing quote runs to the end. The view's field reader shares it.
+QByteArray ReadQuotedText(const char*& p, const char* end);

@@ -7,7 +7,11 @@
 
 TMenuItem::TMenuItem(const QString& caption, QWidget* owner)
     : QObject(owner), action_(new QAction(caption, owner)), owner_(owner) {
-    action_->setSeparator(caption == QLatin1String("-"));
+    if (caption == QLatin1String("-")) {
+        // A separator line draws its text beside the line; it must have none.
+        action_->setText(QString());
+        action_->setSeparator(true);
+    }
     QObject::connect(action_, &QAction::triggered, action_, [this] { Click(); });
 }
 

@@ -6,6 +6,7 @@
 #include "TDirectoryListBox.h"
 #include "TFileListBox.h"
 #include "TLabel.h"
+#include "TShellListView.h"
 #include "TShellTreeView.h"
 #include "TSpeedButton.h"
 #include "TStaticText.h"
@@ -121,7 +122,10 @@ private slots:
         QCOMPARE(f.FileListBox1->Count(), 1);
         // Later activations do not read the folder again: a re-read would
         // clear the selection.
-        QTest::qWait(300); // let the shell list finish reading the folder
+        // Let the shell list finish reading the folder: each change it reports
+        // re-reads the file list as well.
+        QTRY_COMPARE(f.ShellListView1->model()->rowCount(f.ShellListView1->rootIndex()), 1);
+        QTest::qWait(100);
         f.FileListBox1->SetItemIndex(0);
         QWidget other;
         other.show();

@@ -24,6 +24,20 @@ QStringList Artists(TStringGrid* g) {
     return out;
 }
 
+// Every refresh of a non-empty catalogue rebuilds the artist tree once, so
+// the tree model's resets count the refreshes.
+class RefreshCounter {
+public:
+    explicit RefreshCounter(TTreeView* tree) {
+        QObject::connect(tree->model(), &QAbstractItemModel::modelReset, &context_,
+                         [this] { ++count; });
+    }
+    int count = 0;
+
+private:
+    QObject context_;
+};
+
 QPoint CellCentre(TStringGrid* g, int col, int row) {
     return g->visualRect(g->model()->index(row - g->FixedRows(), col)).center();
 }
@@ -68,6 +82,51 @@ private slots:
         QTest::mouseClick(f.SpeedButton4, Qt::LeftButton);
         QVERIFY(!f.BitBtn1->isEnabled());
         QCOMPARE(f.LabeledEdit1->Text(), QStringLiteral("ABBA "));
+    }
+
+    void refreshCounts_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<int>("refreshes");
+        QTest::newRow("clearing an empty filter") << QString() << 1;
+        QTest::newRow("clearing a filter") << QStringLiteral("B") << 2;
+    }
+    void refreshCounts() {
+        QFETCH(QString, filter);
+        QFETCH(int, refreshes);
+        TForm1& f = fx->Form();
+        f.LabeledEdit3->SetText(filter);
+        RefreshCounter counter(f.TreeView1);
+        f.SpeedButton4->click();
+        QCOMPARE(counter.count, refreshes);
+    }
+
+    void addSaveOfANewArtistRefreshesTwice() {
+        TForm1& f = fx->Form();
+        f.SpeedButton2Click();
+        f.LabeledEdit1->SetText(QStringLiteral("Doors"));
+        f.LabeledEdit2->SetText(QStringLiteral("Touch Me"));
+        RefreshCounter counter(f.TreeView1);
+        f.BitBtn1->click();
+        QCOMPARE(counter.count, 2);
+        // A second record of the artist in the filter already: one refresh.
+        f.SpeedButton2Click();
+        f.LabeledEdit1->SetText(QStringLiteral("Doors"));
+        f.LabeledEdit2->SetText(QStringLiteral("Break On Through"));
+        counter.count = 0;
+        f.BitBtn1->click();
+        QCOMPARE(counter.count, 1);
+        QVERIFY(fx->errors.isEmpty());
+    }
+
+    void categoryBoxRefreshesOnlyWhileTheFilterIsOn() {
+        TForm1& f = fx->Form();
+        RefreshCounter counter(f.TreeView1);
+        f.ComboBox2->SetItemIndex(2);
+        emit f.ComboBox2->activated(2);
+        QCOMPARE(counter.count, 0);
+        f.CheckBox1->SetChecked(true);
+        emit f.ComboBox2->activated(2);
+        QCOMPARE(counter.count, 2);
     }
 
     void categoryFilter() {

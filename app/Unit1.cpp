@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "Blanks.h"
 #include "CatalogueView.h"
 #include "CategoryTable.h"
 #include "Colors.h"
@@ -64,25 +65,6 @@ const GridColumn kGridColumns[] = {{"プライオリティ", 0}, {"アーティ�
 
 QString Decode(const QByteArray& bytes) {
     return ShiftJisCodec::Decode(bytes);
-}
-
-// Blanks and control bytes off both ends; a full-width blank is text.
-QByteArray Trimmed(QByteArray text) {
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20)
-        ++begin;
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 0x20)
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-QString TrimmedText(const QString& text) {
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && text[begin].unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= 0x20)
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 // The folder part of a path: the text before its last "/", the root "/" for
@@ -603,7 +585,7 @@ void TForm1::SaveAndResync() {
 }
 
 void TForm1::BitBtn1Click() {
-    if (TrimmedText(LabeledEdit1->Text()).isEmpty() || TrimmedText(LabeledEdit2->Text()).isEmpty())
+    if (Blanks::IsBlankText(LabeledEdit1->Text()) || Blanks::IsBlankText(LabeledEdit2->Text()))
         return;
     const QByteArray line = RecordLineFromEditor();
     ScoreList->Add(line);
@@ -626,7 +608,7 @@ int TForm1::LoadedRecordIndex(int loadedIndex) const {
 }
 
 void TForm1::BitBtn2Click() {
-    if (TrimmedText(LabeledEdit1->Text()).isEmpty() || TrimmedText(LabeledEdit2->Text()).isEmpty())
+    if (Blanks::IsBlankText(LabeledEdit1->Text()) || Blanks::IsBlankText(LabeledEdit2->Text()))
         return;
     const int loadedIndex = ParseIntegerText(ShiftJisCodec::EncodeLossy(Label1->Caption()));
     ScoreList->Get(loadedIndex);
@@ -676,7 +658,7 @@ void TForm1::ComboBox2Change() {
 void TForm1::N4Click() {
     const QByteArray artist = StringGrid1->Cells(1, StringGrid1->Row());
     if (!artist.isEmpty())
-        LabeledEdit3->SetText(Decode(Trimmed(artist)));
+        LabeledEdit3->SetText(Decode(Blanks::Trim(artist).toByteArray()));
     LabeledEdit3->SetFocus();
     LabeledEdit3->selectAll();
 }
@@ -684,7 +666,7 @@ void TForm1::N4Click() {
 void TForm1::TreeView1Click() {
     try {
         if (TreeView1->HasSelected() && TreeView1->SelectedIsTopLevel())
-            LabeledEdit3->SetText(Decode(Trimmed(TreeView1->SelectedText())));
+            LabeledEdit3->SetText(Decode(Blanks::Trim(TreeView1->SelectedText()).toByteArray()));
     } catch (const Exception&) {
         // A click in the tree never shows an error.
     }

@@ -1,5 +1,7 @@
 #include "CatalogueViewCache.h"
 
+#include "Blanks.h"
+
 #include "CatalogueCollator.h"
 #include "CategoryTable.h"
 #include "CommaText.h"
@@ -9,25 +11,8 @@
 
 namespace {
 
-// The group key: the artist without the blanks and control bytes at its ends
-// (a full-width blank stays).
-QByteArrayView GroupKey(const QByteArray& artist) {
-    qsizetype begin = 0;
-    qsizetype end = artist.size();
-    while (begin < end && static_cast<unsigned char>(artist[begin]) <= 0x20)
-        ++begin;
-    while (end > begin && static_cast<unsigned char>(artist[end - 1]) <= 0x20)
-        --end;
-    return QByteArrayView(artist).sliced(begin, end - begin);
-}
-
 constexpr char kQuote = '"';
 constexpr char kComma = ',';
-
-bool IsBlank(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 0x01 && u <= 0x20;
-}
 
 // Reads the five fields of a record line into cells 0 to 4 exactly as
 // ParseRecordLine reads them (the texts of SplitCommaText), without its
@@ -38,7 +23,7 @@ bool ReadRecordFields(QByteArrayView line, ListRow& row) {
     const char* p = line.data();
     const char* const end = p + line.size();
     const auto skipBlanks = [&p, end] {
-        while (p < end && IsBlank(*p))
+        while (p < end && Blanks::IsSeparator(*p))
             ++p;
     };
     size_t count = 0;
@@ -48,7 +33,7 @@ bool ReadRecordFields(QByteArrayView line, ListRow& row) {
             row.Cells[count++] = ReadQuotedText(p, end);
         } else {
             const char* start = p;
-            while (p < end && !IsBlank(*p) && *p != kComma)
+            while (p < end && !Blanks::IsSeparator(*p) && *p != kComma)
                 ++p;
             row.Cells[count++] = QByteArray(start, p - start);
         }
@@ -64,17 +49,6 @@ bool ReadRecordFields(QByteArrayView line, ListRow& row) {
     return count == 5;
 }
 
-// Whether the comma text quotes the text: it holds a blank, a control
-// byte, a quote or a comma.
-bool NeedsQuotes(QByteArrayView text) {
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if ((u >= 0x01 && u <= 0x20) || c == '"' || c == ',')
-            return true;
-    }
-    return false;
-}
-
 // What BuildArtistFirstLine gives for the row's record (artist, title,
 // category, path, memo as one comma text), written into a reused buffer:
 // the tree's sort writes one per record, and building each through a list
@@ -86,16 +60,7 @@ void WriteArtistFirstLine(const ListRow& row, QByteArray& out) {
         if (!first)
             out.append(',');
         first = false;
-        const QByteArray& text = row.Cells[static_cast<size_t>(cell)];
-        if (!NeedsQuotes(text)) {
-            out.append(text);
-            continue;
-        }
-        out.append('"');
-        qsizetype from = 0;
-        for (qsizetype quote; (quote = text.indexOf('"', from)) >= 0; from = quote + 1)
-            out.append(QByteArrayView(text).sliced(from, quote + 1 - from)).append('"');
-        out.append(QByteArrayView(text).sliced(from)).append('"');
+        AppendCommaTextItem(out, row.Cells[static_cast<size_t>(cell)]);
     }
 }
 
@@ -145,7 +110,7 @@ void CatalogueViewCache::BuildGroups(CatalogueCollator& collator) {
     for (const qsizetype i : order) {
         const ListRow& row = rows_[i];
         const QByteArray& artist = row.Cells[1];
-        const QByteArrayView key = GroupKey(artist);
+        const QByteArrayView key = Blanks::Trim(artist);
         if (groups_.isEmpty() || key != openKey) {
             groups_.append(ArtistGroup{artist, {}});
             openKey = key;

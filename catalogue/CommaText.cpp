@@ -1,37 +1,14 @@
 #include "CommaText.h"
 
+#include "Blanks.h"
+
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
 constexpr char kQuote = '"';
 constexpr char kComma = ',';
-
-// Blanks and control bytes: they separate texts and force quoting.
-bool IsBlank(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 0x01 && u <= 0x20;
-}
-
-// No second byte of a Shift-JIS character is a blank, a quote or a comma, so
-// looking at every byte finds the same as stepping over whole characters.
-bool NeedsQuotes(const QByteArray& text) {
-    for (const char c : text) {
-        if (IsBlank(c) || c == kQuote || c == kComma)
-            return true;
-    }
-    return false;
-}
-
-void AppendQuoted(QByteArray& out, const QByteArray& text) {
-    out += kQuote;
-    for (const char c : text) {
-        if (c == kQuote)
-            out += kQuote;
-        out += c;
-    }
-    out += kQuote;
-}
 
 } // namespace
 
@@ -47,12 +24,26 @@ QByteArray JoinCommaText(const QList<QByteArray>& texts) {
     for (qsizetype i = 0; i < texts.size(); ++i) {
         if (i > 0)
             out += kComma;
-        if (NeedsQuotes(texts[i]))
-            AppendQuoted(out, texts[i]);
-        else
-            out += texts[i];
+        AppendCommaTextItem(out, texts[i]);
     }
     return out;
+}
+
+// No second byte of a Shift-JIS character is a blank, a quote or a comma, so
+// looking at every byte finds the same as stepping over whole characters.
+void AppendCommaTextItem(QByteArray& out, QByteArrayView text) {
+    const bool quoted = std::any_of(text.begin(), text.end(), [](char c) {
+        return Blanks::IsSeparator(c) || c == kQuote || c == kComma;
+    });
+    if (!quoted) {
+        out.append(text);
+        return;
+    }
+    out += kQuote;
+    qsizetype from = 0;
+    for (qsizetype quote; (quote = text.indexOf(kQuote, from)) >= 0; from = quote + 1)
+        out.append(text.sliced(from, quote + 1 - from)).append(kQuote);
+    out.append(text.sliced(from)).append(kQuote);
 }
 
 QList<QByteArray> SplitCommaText(QByteArrayView line) {
@@ -60,7 +51,7 @@ QList<QByteArray> SplitCommaText(QByteArrayView line) {
     const char* p = line.data();
     const char* const end = p + line.size();
     const auto skipBlanks = [&p, end] {
-        while (p < end && IsBlank(*p))
+        while (p < end && Blanks::IsSeparator(*p))
             ++p;
     };
     skipBlanks();
@@ -69,7 +60,7 @@ QList<QByteArray> SplitCommaText(QByteArrayView line) {
             texts.append(ReadQuotedText(p, end));
         } else {
             const char* start = p;
-            while (p < end && !IsBlank(*p) && *p != kComma)
+            while (p < end && !Blanks::IsSeparator(*p) && *p != kComma)
                 ++p;
             texts.append(QByteArray(start, p - start));
         }

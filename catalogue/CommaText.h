@@ -8,6 +8,9 @@
 // holds a blank, a control byte, a quote or a comma.
 QByteArray JoinCommaText(const QList<QByteArray>& texts);
 QList<QByteArray> SplitCommaText(QByteArrayView line);
+// Appends one text as the comma text writes it, quoted when it must be (the
+// separators are the caller's). The view writes its sort lines with it.
+void AppendCommaTextItem(QByteArray& out, QByteArrayView text);
 // Reads one quoted text from its opening quote at p on and leaves p behind its
 // closing quote: a doubled quote stands for one quote, and a text without a
 // closing quote runs to the end. The view's field reader shares it.

@@ -1,6 +1,7 @@
 // Speed of the list grid and the artist tree at the catalogue's largest size:
 // replacing every row of the grid, painting it scrolled anywhere, and
 // rebuilding the tree, on the offscreen platform.
+#include "OffscreenBenchmarks.h"
 #include "TStringGrid.h"
 #include "TTreeView.h"
 
@@ -112,12 +113,5 @@ BENCHMARK(BM_TreeRebuild)->Args({5000, 100000})->Args({500, 10000})->Unit(benchm
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreenBenchmarks(argc, argv);
 }

@@ -6,6 +6,7 @@
 #include "CatalogueGenerator.h"
 #include "CatalogueView.h"
 #include "Environment.h"
+#include "OffscreenBenchmarks.h"
 #include "ScoreList.h"
 #include "ShiftJisCodec.h"
 #include "TLabeledEdit.h"
@@ -298,15 +299,9 @@ BENCHMARK(BM_ScrollTopToBottom)->Iterations(1)->UseManualTime()->Unit(benchmark:
 
 int main(int argc, char** argv) {
     UseBenchLocale();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    sharedWindow.reset();
+    const int result = RunOffscreenBenchmarks(argc, argv, [] { sharedWindow.reset(); });
+    if (result != 0)
+        return result;
     std::printf("%d records:\n", kRecords);
     for (const auto& [name, ms] : summary)
         std::printf("  %-48s %9.2f\n", name.c_str(), ms);

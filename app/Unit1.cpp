@@ -63,7 +63,7 @@ const GridColumn kGridColumns[] = {{"プライオリティ", 0}, {"アーティ�
                                    {"ファイル", 0},       {"メモ", 200},         {"index", 0},
                                    {"分類", 27}};
 
-QString Decode(const QByteArray& bytes) {
+QString Decode(QByteArrayView bytes) {
     return ShiftJisCodec::Decode(bytes);
 }
 
@@ -496,15 +496,15 @@ void TForm1::RefreshList() {
                              ShiftJisCodec::EncodeLossy(LabeledEdit3->Text()));
     if (view.Empty) {
         SpeedButton2Click();
-        SpeedButton1->setEnabled(false);
-        SpeedButton3->setEnabled(false);
+        SpeedButton1->SetEnabled(false);
+        SpeedButton3->SetEnabled(false);
         return;
     }
     StringGrid1->AssignRows(1, std::move(view.Rows));
     StringGrid1->SetRow(1);
     StringGrid1Click();
-    BitBtn1->setEnabled(false);
-    BitBtn2->setEnabled(true);
+    BitBtn1->SetEnabled(false);
+    BitBtn2->SetEnabled(true);
 
     TreeView1->BeginUpdate();
     TreeView1->SetGroups(std::move(view.Groups));
@@ -516,8 +516,9 @@ void TForm1::StringGrid1Click() {
     if (StringGrid1->Cells(0, r).isEmpty())
         return;
     ComboBox1->SetItemIndex(ParseIntegerText(StringGrid1->Cells(0, r)));
-    LabeledEdit1->SetText(Decode(StringGrid1->Cells(1, r)));
-    LabeledEdit2->SetText(Decode(StringGrid1->Cells(2, r)));
+    // Names are shown as typed, without the blank the record line appends.
+    LabeledEdit1->SetText(Decode(Blanks::WithoutAppendedBlank(StringGrid1->Cells(1, r))));
+    LabeledEdit2->SetText(Decode(Blanks::WithoutAppendedBlank(StringGrid1->Cells(2, r))));
     StaticText1->SetCaption(Decode(StringGrid1->Cells(3, r)));
     Memo1->SetText(Decode(StringGrid1->Cells(4, r)));
     Label1->SetCaption(Decode(StringGrid1->Cells(5, r)));
@@ -530,8 +531,8 @@ void TForm1::StringGrid1Click() {
     } catch (const Exception&) {
         // A row without a usable index cannot be change-saved; see BitBtn2Click.
     }
-    BitBtn1->setEnabled(false);
-    BitBtn2->setEnabled(true);
+    BitBtn1->SetEnabled(false);
+    BitBtn2->SetEnabled(true);
 
     const QString path = StaticText1->Caption();
     if (path.isEmpty())
@@ -553,8 +554,8 @@ void TForm1::SpeedButton2Click() {
     Memo1->SetText(QString());
     ComboBox1->SetItemIndex(3);
     StaticText1->SetCaption(kAddModePrompt);
-    BitBtn1->setEnabled(true);
-    BitBtn2->setEnabled(false);
+    BitBtn1->SetEnabled(true);
+    BitBtn2->SetEnabled(false);
     // The editor now holds a new record: change-save must never write it over
     // the record loaded before.
     loadedLine_.clear();
@@ -571,15 +572,14 @@ QByteArray TForm1::RecordLineFromEditor() const {
                            ShiftJisCodec::Encode(OneLine(Memo1->Text())));
 }
 
-void TForm1::SaveAndResync() {
+void TForm1::SaveOrTakeBack(const std::function<void()>& takeBack) {
     try {
         ScoreList->SaveCatalogue();
     } catch (const Exception&) {
-        try {
-            RefreshList();
-        } catch (const Exception&) {
-            // The write failure is the one the user must see.
-        }
+        // The catalogue in memory stays what the file holds; the list, the
+        // editor and the filters are left as they were, so the user can mend
+        // the cause and press the same button again.
+        takeBack();
         throw;
     }
 }
@@ -589,13 +589,13 @@ void TForm1::BitBtn1Click() {
         return;
     const QByteArray line = RecordLineFromEditor();
     ScoreList->Add(line);
-    SaveAndResync();
+    SaveOrTakeBack([this] { ScoreList->Delete(ScoreList->Count() - 1); });
     LabeledEdit3->SetText(LabeledEdit1->Text());
     RefreshList();
     LabeledEdit3->SetFocus();
     LabeledEdit3->selectAll();
-    SpeedButton1->setEnabled(true);
-    SpeedButton3->setEnabled(true);
+    SpeedButton1->SetEnabled(true);
+    SpeedButton3->SetEnabled(true);
 }
 
 int TForm1::LoadedRecordIndex(int loadedIndex) const {
@@ -616,10 +616,12 @@ void TForm1::BitBtn2Click() {
     const int index = LoadedRecordIndex(loadedIndex);
     if (index < 0)
         throw Exception(QStringLiteral(
-            "編集中の内容は一覧から読み込んだレコードではないため、変更保存できません。"
-            "新しいレコードは「追加保存」で保存してください"));
+            "編集中の内容は一覧のどのレコードから読み込んだものでもないため、変更保存できません。"
+            "変更するレコードを一覧から選び直してください。新しいレコードとして登録するには、"
+            "「新規追加」ボタンを押してから入力し、「追加保存」を押してください"));
+    const QByteArray old = ScoreList->Get(index);
     ScoreList->Put(index, line);
-    SaveAndResync();
+    SaveOrTakeBack([this, index, &old] { ScoreList->Put(index, old); });
     RefreshList();
 }
 
@@ -630,8 +632,9 @@ void TForm1::Delete1Click() {
     if (!Application().Confirm(message))
         return;
     const int index = ParseIntegerText(StringGrid1->Cells(5, r));
+    const QByteArray old = ScoreList->Get(index);
     ScoreList->Delete(index);
-    SaveAndResync();
+    SaveOrTakeBack([this, index, &old] { ScoreList->Insert(index, old); });
     RefreshList();
 }
 

@@ -4,6 +4,7 @@
 #include "TForm.h"
 
 #include <QByteArray>
+#include <functional>
 #include <memory>
 
 class ScoreList;
@@ -151,9 +152,9 @@ private:
     void BindEvents();
     void SetTabOrder();
 
-    // Saves the catalogue; when that fails the list is refreshed before the
-    // failure is passed on, so no later command acts on a stale row.
-    void SaveAndResync();
+    // Saves the catalogue; when that fails, takeBack undoes the change in
+    // memory before the failure is passed on.
+    void SaveOrTakeBack(const std::function<void()>& takeBack);
     // The editor's fields as record-line bytes; refuses text the catalogue
     // cannot hold before anything is changed.
     QByteArray RecordLineFromEditor() const;

@@ -54,7 +54,7 @@ Environment BenchEnvironment() {
     Environment env;
     env.ProgramFolder = ProgramFolder();
     env.ExecutablePath = QDir(ProgramFolder()).filePath(QStringLiteral("fretmara"));
-    env.ShellOpen = [](const QUrl&) {};
+    env.ShellOpen = [](const QUrl&, const QString&) {};
     env.Confirm = [](const QString&) { return false; };
     env.ErrorBox = [](const QString&, const QString& message) {
         std::fprintf(stderr, "error box: %s\n", qPrintable(message));

@@ -29,6 +29,12 @@ inline QByteArrayView Trim(QByteArrayView text) {
     return text.sliced(begin, end - begin);
 }
 
+// A stored artist or title as it was typed: without the one blank that
+// building a record line appends, so saving it again stores it unchanged.
+inline QByteArrayView WithoutAppendedBlank(QByteArrayView stored) {
+    return stored.endsWith(' ') ? stored.chopped(1) : stored;
+}
+
 // True when nothing is left of the text after trimming.
 inline bool IsBlankText(const QString& text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0x20; });

@@ -71,6 +71,14 @@ void ScoreList::Delete(int index) {
     ++version_;
 }
 
+void ScoreList::Insert(int index, const QByteArray& line) {
+    if (index < 0 || index > lines_.size())
+        throw EStringListError(index);
+    CheckStorable(line);
+    lines_.insert(index, line);
+    ++version_;
+}
+
 void ScoreList::Sort() {
     if (collator_.Sort(lines_))
         ++version_;

@@ -27,7 +27,7 @@ public:
     void SaveCatalogue();
 
     int Count() const { return lines_.size(); }
-    // Get, Put and Delete throw EStringListError for an index outside the
+    // Get, Put, Delete and Insert throw EStringListError for an index outside the
     // list. Add and Put throw ELineBreakError for a line holding CR or LF and
     // EEncodingError for one holding a NUL byte: either would split or end the
     // line in the file. The list is unchanged after a failure.
@@ -35,6 +35,9 @@ public:
     void Add(const QByteArray& line);
     void Put(int index, const QByteArray& line);
     void Delete(int index);
+    // Puts the line at index (0 to Count), moving the lines from there down;
+    // EStringListError outside that range.
+    void Insert(int index, const QByteArray& line);
     void Sort();
 
     const QList<QByteArray>& Lines() const { return lines_; }

@@ -12,8 +12,9 @@ struct Environment {
     QString ProgramFolder;
     // The executable's full path; the settings file's name follows it.
     QString ExecutablePath;
-    // Opens a file, folder or web address with the desktop's default application.
-    std::function<void(const QUrl&)> ShellOpen;
+    // Opens a file, folder or web address with the desktop's default
+    // application, in the given working folder (empty: the program's own).
+    std::function<void(const QUrl&, const QString& workingDirectory)> ShellOpen;
     // The confirmation dialog; true only for Yes.
     std::function<bool(const QString& message)> Confirm;
     // The error message box (caption, text).

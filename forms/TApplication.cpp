@@ -1,9 +1,10 @@
 #include "TApplication.h"
 
+#include "DesktopLauncher.h"
 #include "Exception.h"
 #include "MessageDialogs.h"
+#include "NameEncoding.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 
 TApplication::TApplication() : env_(RealEnvironment(QString())) {}
@@ -22,9 +23,16 @@ Environment TApplication::RealEnvironment(const QString& executablePath) {
     env.ExecutablePath = executablePath;
     env.ProgramFolder =
         executablePath.isEmpty() ? QString() : QFileInfo(executablePath).absolutePath();
-    // No command line and no shell: the desktop opens the file or address itself,
-    // so a name such as "-x" or "$(rm x)" is only ever a name.
-    env.ShellOpen = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    env.ShellOpen = [](const QUrl& url, const QString& workingDirectory) {
+        DesktopLauncher::Open(url, workingDirectory, [](const QString& item) {
+            // The desktop could not open it: saying nothing would pass the
+            // failure off as success.
+            Application().ShowException(
+                Exception(QStringLiteral("%1 を開けませんでした。ファイルがあるか、"
+                                         "開くアプリケーションがあるかを確かめてください")
+                              .arg(item)));
+        });
+    };
     env.Confirm = &MessageDialogs::Confirm;
     env.ErrorBox = &MessageDialogs::Error;
     return env;
@@ -57,12 +65,13 @@ bool TApplication::Confirm(const QString& message) const {
     return env_.Confirm && env_.Confirm(message);
 }
 
-void TApplication::ShellOpenPath(const QString& path) const {
+void TApplication::ShellOpenPath(const QString& path, const QString& workingDirectory) const {
+    NameEncoding::Require(path);
     if (env_.ShellOpen)
-        env_.ShellOpen(path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path));
+        env_.ShellOpen(path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path), workingDirectory);
 }
 
 void TApplication::ShellOpenAddress(const QString& address) const {
     if (env_.ShellOpen)
-        env_.ShellOpen(QUrl(address));
+        env_.ShellOpen(QUrl(address), QString());
 }

@@ -29,7 +29,8 @@ public:
     static QString WithFullStop(const QString& message);
 
     bool Confirm(const QString& message) const;
-    void ShellOpenPath(const QString& path) const;
+    // Refuses a path whose name is not UTF-8 on disk before anything opens.
+    void ShellOpenPath(const QString& path, const QString& workingDirectory = {}) const;
     void ShellOpenAddress(const QString& address) const;
 
 private:

@@ -3,12 +3,25 @@
 #include "TApplication.h"
 
 #include <QLineEdit>
+#include <QWheelEvent>
 
 TComboBox::TComboBox(QWidget* parent) : QComboBox(parent), TControl(this) {
     setEditable(true);
+    // The wheel must not take the focus on its way past (see wheelEvent).
+    setFocusPolicy(Qt::StrongFocus);
     setInsertPolicy(QComboBox::NoInsert);
     connect(this, &QComboBox::activated, this, [this] { Application().Dispatch(OnChange); });
     connect(lineEdit(), &QLineEdit::textEdited, this, [this] { Application().Dispatch(OnChange); });
+}
+
+void TComboBox::wheelEvent(QWheelEvent* event) {
+    // A wheel turned over a box the user is not working in must not change
+    // its choice.
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(event);
 }
 
 void TComboBox::SetItems(const QStringList& items) {

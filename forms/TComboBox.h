@@ -18,4 +18,7 @@ public:
     QString Text() const { return currentText(); }
 
     TNotifyEvent OnChange;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
 };

@@ -111,6 +111,7 @@ void TControl::SetPopupMenu(TPopupMenu* menu) {
     self_->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(self_, &QWidget::customContextMenuRequested, self_,
                      [this, menu](const QPoint& pos) {
+                         ContextPopup();
                          // A scroll area reports the position in its viewport.
                          menu->Menu()->popup(MouseTarget()->mapToGlobal(pos));
                      });
@@ -118,6 +119,13 @@ void TControl::SetPopupMenu(TPopupMenu* menu) {
 
 void TControl::SetFocus() {
     self_->setFocus(Qt::OtherFocusReason);
+}
+
+void TControl::SetEnabled(bool enabled) {
+    QWidget* focused = self_->window()->focusWidget();
+    if (!enabled && focused && (focused == self_ || self_->isAncestorOf(focused)))
+        focused->clearFocus();
+    self_->setEnabled(enabled);
 }
 
 void TControl::SetPaletteColor(QPalette::ColorRole role, const QColor& color) {

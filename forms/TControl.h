@@ -41,6 +41,10 @@ public:
     void SetHint(const QString& hint);
     void SetPopupMenu(TPopupMenu* menu);
     void SetFocus();
+    // Disabling the control that has the keyboard focus leaves the window
+    // with no focused control; the focus never moves on to the next control,
+    // where a typed key would land unseen.
+    void SetEnabled(bool enabled);
     // The colour the widget paints with in one palette role (background, base).
     void SetPaletteColor(QPalette::ColorRole role, const QColor& color);
     QColor PaletteColor(QPalette::ColorRole role) const;
@@ -56,6 +60,9 @@ protected:
     virtual QWidget* MouseTarget() const { return self_; }
     // Call once the derived widget is complete (after the viewport exists).
     void InstallMouseHooks();
+    // Runs just before the popup menu opens, so a control can note what the
+    // menu's commands are to act on.
+    virtual void ContextPopup() {}
 
 private:
     void Realign();

@@ -1,21 +1,29 @@
 #include "TDirectoryListBox.h"
 
+#include "EInOutError.h"
 #include "FixedRowDelegate.h"
 #include "FolderReader.h"
+#include "FolderWatch.h"
 #include "TApplication.h"
 #include "TDriveComboBox.h"
 #include "TFileListBox.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QStyle>
+#include <cerrno>
 
 namespace {
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kIndentStep = 8;
 } // namespace
 
-TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListWidget(parent), TControl(this) {
+TDirectoryListBox::TDirectoryListBox(QWidget* parent)
+    : QListWidget(parent), TControl(this), watch_(new FolderWatch(this)) {
+    watch_->OnVanished = [this] { FolderVanished(); };
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
     setItemDelegate(new FixedRowDelegate(ItemHeight, kIndentStep, this));
@@ -52,6 +60,7 @@ QString TDirectoryListBox::EntryPath(int row) const {
 
 void TDirectoryListBox::Rebuild(const QString& folder, const QStringList& subfolders) {
     directory_ = folder;
+    watch_->Watch(directory_);
     const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
     const QSignalBlocker blocker(this);
@@ -83,6 +92,46 @@ void TDirectoryListBox::keyPressEvent(QKeyEvent* event) {
     QListWidget::keyPressEvent(event);
     if (currentRow() != before)
         Application().Dispatch(OnClick);
+}
+
+void TDirectoryListBox::FolderVanished() {
+    if (tellingVanished_) {
+        // Another part of the same deletion while the user reads the message.
+        try {
+            MoveUpFrom(directory_);
+        } catch (const Exception&) {
+        }
+        return;
+    }
+    const QScopedValueRollback telling(tellingVanished_, true);
+    Application().Dispatch([this] {
+        MoveUpFrom(directory_);
+        throw EInOutError(EInOutError::CodeFromErrno(ENOENT));
+    });
+}
+
+void TDirectoryListBox::MoveUpFrom(const QString& folder) {
+    for (QString candidate = FolderWatch::NearestExisting(folder);;) {
+        try {
+            SetDirectory(candidate);
+            return;
+        } catch (const EInOutError&) {
+            const QString up = QFileInfo(candidate).path();
+            if (up == candidate)
+                throw;
+            candidate = FolderWatch::NearestExisting(up);
+        }
+    }
+}
+
+void TDirectoryListBox::mousePressEvent(QMouseEvent* event) {
+    // The highlight stays on the current folder under a right click: the
+    // popup menu's command acts on the current folder.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QListWidget::mousePressEvent(event);
 }
 
 void TDirectoryListBox::EnterHighlighted() {

@@ -4,6 +4,7 @@
 
 #include <QListWidget>
 
+class FolderWatch;
 class TDriveComboBox;
 class TFileListBox;
 
@@ -11,7 +12,9 @@ class TFileListBox;
 // current folder, then that folder's visible subfolders by name. A click or a
 // keyboard move only highlights an entry (OnClick); a double-click or Enter
 // enters it. Setting the folder from code raises OnChange directly, so a
-// failure of the handler reaches whoever set the folder.
+// failure of the handler reaches whoever set the folder. When the current
+// folder is deleted or renamed outside the program, the list moves to the
+// nearest folder above it that still exists and tells the user once.
 class TDirectoryListBox : public QListWidget, public TControl {
     Q_OBJECT
 public:
@@ -37,12 +40,18 @@ public:
 protected:
     QWidget* MouseTarget() const override { return viewport(); }
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void Rebuild(const QString& folder, const QStringList& subfolders);
     void EnterHighlighted();
+    void FolderVanished();
+    // From the nearest existing folder upwards, the first that can be listed.
+    void MoveUpFrom(const QString& folder);
 
     QString directory_;
     TFileListBox* fileList_ = nullptr;
     TDriveComboBox* drives_ = nullptr;
+    FolderWatch* watch_;
+    bool tellingVanished_ = false;
 };

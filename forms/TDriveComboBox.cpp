@@ -4,8 +4,12 @@
 #include "TApplication.h"
 #include "TDirectoryListBox.h"
 
+#include <QWheelEvent>
+
 TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent), TControl(this) {
     setEditable(false);
+    // The wheel must not take the focus on its way past (see wheelEvent).
+    setFocusPolicy(Qt::StrongFocus);
     ListDrives();
     connect(this, &QComboBox::activated, this, &TDriveComboBox::DriveChosen);
     InstallMouseHooks();
@@ -31,6 +35,15 @@ void TDriveComboBox::ShowDriveOf(const QString& folder) {
 void TDriveComboBox::showPopup() {
     ListDrives();
     QComboBox::showPopup();
+}
+
+void TDriveComboBox::wheelEvent(QWheelEvent* event) {
+    // Only the box the user is working in changes drive with the wheel.
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(event);
 }
 
 void TDriveComboBox::ListDrives() {

@@ -24,6 +24,7 @@ public:
 protected:
     // Drives mounted since the last look show up when the list opens.
     void showPopup() override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void ListDrives();

@@ -1,8 +1,10 @@
 #include "TShellListView.h"
 
+#include "FolderWatch.h"
 #include "TApplication.h"
 #include "TShellTreeView.h"
 
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -10,7 +12,8 @@
 
 TShellListView::TShellListView(QWidget* parent)
     : QTableView(parent), TControl(this), model_(new QFileSystemModel(this)),
-      changeTimer_(new QTimer(this)), root_(QStringLiteral("/")) {
+      changeTimer_(new QTimer(this)), watch_(new FolderWatch(this)), root_(QStringLiteral("/")) {
+    watch_->OnVanished = [this] { Application().Dispatch([this] { FolderVanished(); }); };
     model_->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
     // In-place editing of a name renames the item on disk.
     model_->setReadOnly(false);
@@ -29,6 +32,8 @@ TShellListView::TShellListView(QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     setDragDropMode(QAbstractItemView::NoDragDrop);
+    // Tab leaves the list for the next control instead of stepping through cells.
+    setTabKeyNavigation(false);
     // The selection stays visible when another control has the focus.
     QPalette colours = palette();
     colours.setColor(QPalette::Inactive, QPalette::Highlight,
@@ -67,6 +72,7 @@ void TShellListView::SetFolder(const QString& folder) {
     if (folder == folder_)
         return;
     folder_ = folder;
+    watch_->Watch(folder_);
     setRootIndex(model_->setRootPath(folder));
     scrollToTop();
 }
@@ -98,13 +104,22 @@ void TShellListView::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void TShellListView::Activate(const QString& path, bool isFolder) {
     if (!isFolder) {
-        // The desktop opens the file; its name never reaches a shell.
-        Application().ShellOpenPath(path);
+        // The desktop opens the file in its own folder; its name never
+        // reaches a shell.
+        Application().ShellOpenPath(path, QFileInfo(path).path());
         return;
     }
     SetFolder(path);
     if (tree_)
         tree_->SetPath(path);
+}
+
+void TShellListView::FolderVanished() {
+    const QString nearest = FolderWatch::NearestExisting(folder_);
+    // The tree selects the folder and so brings the list there.
+    if (tree_)
+        tree_->SetPath(nearest);
+    SetFolder(nearest);
 }
 
 void TShellListView::ItemsChanged(const QModelIndex& parent) {

@@ -4,6 +4,7 @@
 
 #include <QTableView>
 
+class FolderWatch;
 class QFileSystemModel;
 class QTimer;
 class TShellTreeView;
@@ -12,7 +13,8 @@ class TShellTreeView;
 // and files of the folder selected in the linked tree, kept current by the
 // file-system watcher. A double-click enters a folder (the tree follows) or
 // opens a file with the desktop, and only then raises OnDblClick. OnChange
-// reports changes of the shown items, one per burst of changes.
+// reports changes of the shown items, one per burst of changes. A folder
+// deleted or renamed under the list gives way to the nearest one above it.
 class TShellListView : public QTableView, public TControl {
     Q_OBJECT
 public:
@@ -36,10 +38,12 @@ protected:
 private:
     void ItemsChanged(const QModelIndex& parent);
     void Activate(const QString& path, bool isFolder);
+    void FolderVanished();
 
     QFileSystemModel* model_;
     QTimer* changeTimer_;
     TShellTreeView* tree_ = nullptr;
+    FolderWatch* watch_;
     QString root_;
     QString folder_;
 };

@@ -1,6 +1,7 @@
 #include "TShellTreeView.h"
 
 #include "EInvalidPath.h"
+#include "FolderWatch.h"
 #include "RootOnlyProxyModel.h"
 #include "TApplication.h"
 #include "TShellListView.h"
@@ -17,7 +18,9 @@
 const QString TShellTreeView::DesktopRoot = QStringLiteral("rfDesktop");
 
 TShellTreeView::TShellTreeView(QWidget* parent)
-    : QTreeView(parent), TControl(this), rootText_(DesktopRoot), rootFolder_(QStringLiteral("/")) {
+    : QTreeView(parent), TControl(this), rootText_(DesktopRoot), rootFolder_(QStringLiteral("/")),
+      rootWatch_(new FolderWatch(this)) {
+    rootWatch_->OnVanished = [this] { Application().Dispatch([this] { RootVanished(); }); };
     setIndentation(IndentWidth);
     setHeaderHidden(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -33,8 +36,12 @@ TShellTreeView::TShellTreeView(QWidget* parent)
     Select(top);
 }
 
+bool TShellTreeView::IsDesktop(const QString& text) {
+    return text.compare(DesktopRoot, Qt::CaseInsensitive) == 0;
+}
+
 QString TShellTreeView::ExistingFolder(const QString& text) {
-    if (text.compare(DesktopRoot, Qt::CaseInsensitive) == 0)
+    if (IsDesktop(text))
         return QStringLiteral("/");
     const QFileInfo info(text);
     if (text.isEmpty() || !info.isAbsolute() || !info.isDir())
@@ -43,7 +50,9 @@ QString TShellTreeView::ExistingFolder(const QString& text) {
 }
 
 void TShellTreeView::SetRoot(const QString& text) {
-    if (text.compare(rootText_, Qt::CaseInsensitive) == 0)
+    // Folder names are compared exactly: "/x/rock" and "/x/ROCK" are two
+    // folders. Only the name of the top of the file system ignores case.
+    if (text == rootText_ || (IsDesktop(text) && IsDesktop(rootText_)))
         return;
     const QString folder = ExistingFolder(text);
     if (folder.isEmpty())
@@ -67,6 +76,9 @@ void TShellTreeView::SetPath(const QString& text) {
     const QString folder = ExistingFolder(text);
     if (folder.isEmpty())
         throw EInvalidPath(text);
+    // The root may have gone before its watch has told.
+    if (!QFileInfo(rootFolder_).isDir())
+        RootVanished();
     if (folder == Path())
         return;
     StopKeepingTop();
@@ -80,6 +92,11 @@ void TShellTreeView::SetPath(const QString& text) {
         expand(up);
     Select(target);
     scrollTo(target);
+}
+
+void TShellTreeView::RootVanished() {
+    if (!QFileInfo(rootFolder_).isDir())
+        SetRoot(FolderWatch::NearestExisting(rootFolder_));
 }
 
 void TShellTreeView::RefreshTop() {
@@ -146,6 +163,7 @@ void TShellTreeView::Build() {
     model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     model->setReadOnly(true);
     model->setRootPath(rootFolder_);
+    rootWatch_->Watch(rootFolder_);
     // By name, as the folders arrive from the reader.
     model->sort(0, Qt::AscendingOrder);
     auto* proxy = new RootOnlyProxyModel(this);

@@ -4,6 +4,7 @@
 
 #include <QTreeView>
 
+class FolderWatch;
 class QFileSystemModel;
 class RootOnlyProxyModel;
 class TShellListView;
@@ -36,6 +37,8 @@ public:
     // selection and the folder scrolled to the top.
     void RefreshTop();
     void SetListView(TShellListView* list);
+    // A root deleted or renamed outside the program: the nearest folder
+    // above it that still exists becomes the root.
 
     TNotifyEvent OnClick;
 
@@ -46,6 +49,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    static bool IsDesktop(const QString& text);
     static QString ExistingFolder(const QString& text);
     void Build();
     bool IsUnderRoot(const QString& folder) const;
@@ -55,6 +59,7 @@ private:
     void CollectExpanded(const QModelIndex& parent, QStringList& paths) const;
     void KeepTopInPlace();
     void StopKeepingTop() { keepAtTop_.clear(); }
+    void RootVanished();
 
     QFileSystemModel* model_ = nullptr;
     RootOnlyProxyModel* proxy_ = nullptr;
@@ -65,4 +70,5 @@ private:
     // After a refresh, the folder kept at the top while the folders are read
     // again, until the user or the program scrolls.
     QString keepAtTop_;
+    FolderWatch* rootWatch_;
 };

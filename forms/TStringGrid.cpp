@@ -390,6 +390,11 @@ void TStringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TStringGrid::wheelEvent(QWheelEvent* event) {
+    // Only the list the user is working in moves its current row.
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
     const QPoint delta = event->angleDelta();
     if (delta.y() == 0) {
         QTableView::wheelEvent(event);

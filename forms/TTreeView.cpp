@@ -109,6 +109,12 @@ void TTreeView::Select(int top, int child) {
 
 void TTreeView::mousePressEvent(QMouseEvent* event) {
     leftPressed_ = event->button() == Qt::LeftButton;
+    // A right click selects nothing, so the next left click acts on the node
+    // the user really chose.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
     QTreeView::mousePressEvent(event);
 }
 

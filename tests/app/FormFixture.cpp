@@ -57,7 +57,10 @@ TForm1& FormFixture::Create() {
     Environment env;
     env.ProgramFolder = Folder();
     env.ExecutablePath = QDir(Folder()).filePath(QStringLiteral("fretmara"));
-    env.ShellOpen = [this](const QUrl& url) { opened << url; };
+    env.ShellOpen = [this](const QUrl& url, const QString& workingDirectory) {
+        opened << url;
+        openedIn << workingDirectory;
+    };
     env.Confirm = [this](const QString& message) {
         questions << message;
         return !answers.isEmpty() && answers.takeFirst();

@@ -34,6 +34,8 @@ public:
     void Destroy();
 
     QList<QUrl> opened;
+    // The working folder each open was given (empty: the program's own).
+    QStringList openedIn;
     QStringList questions;
     QList<bool> answers;
     QStringList errors;

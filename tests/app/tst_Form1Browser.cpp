@@ -20,7 +20,6 @@
 #include "TStatusBar.h"
 #include "TabSite.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
@@ -106,16 +105,6 @@ QStringList EntryNames(const QString& folder) {
                                   QDir::Name);
 }
 } // namespace
-
-// Stands in for the desktop's handler of file URLs.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public slots:
-    void Catch(const QUrl& url) { urls << url; }
-
-public:
-    QList<QUrl> urls;
-};
 
 class tst_Form1Browser : public QObject {
     Q_OBJECT
@@ -508,19 +497,6 @@ private slots:
         QCOMPARE(url.toLocalFile(), T(name));
         QCOMPARE(EntryNames(T()), before);
         QVERIFY(!QFile::exists(QDir::current().filePath("y")));
-    }
-
-    // The desktop's own service receives the URL unchanged (caught here by a
-    // handler for "file", so no application starts).
-    void realShellOpenHandsOverTheUrl() {
-        MakeTree(T(), {"$(touch y)"});
-        UrlCatcher catcher;
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Catch");
-        const Environment real = TApplication::RealEnvironment(QDir(T()).filePath("fretmara"));
-        real.ShellOpen(QUrl::fromLocalFile(T("$(touch y)")));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(T("$(touch y)"))});
-        QCOMPARE(EntryNames(T()), QStringList{"$(touch y)"});
     }
 
     // ------------------------------------------------------------ names the files cannot hold

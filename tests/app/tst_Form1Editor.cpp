@@ -45,6 +45,29 @@ void TypeRecord(TForm1& f, const QString& artist, const QString& title) {
     f.LabeledEdit1->SetText(artist);
     f.LabeledEdit2->SetText(title);
 }
+
+// What the editor shows and its mode.
+QStringList Editor(const TForm1& f) {
+    return {QString::number(f.ComboBox1->ItemIndex()),
+            f.LabeledEdit1->Text(),
+            f.LabeledEdit2->Text(),
+            f.StaticText1->Caption(),
+            f.Memo1->Text(),
+            f.Label1->Caption(),
+            f.BitBtn1->isEnabled() ? "add mode" : "change mode"};
+}
+
+// Presses the command's button as a user would (the delete answered Yes).
+void Run(TForm1& f, FormFixture& fx, const QString& command) {
+    if (command == "add") {
+        QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+    } else if (command == "change") {
+        QTest::mouseClick(f.BitBtn2, Qt::LeftButton);
+    } else {
+        fx.answers = {true};
+        f.Delete1->Click();
+    }
+}
 } // namespace
 
 class tst_Form1Editor : public QObject {
@@ -63,8 +86,9 @@ private slots:
         QCOMPARE(Column(f.StringGrid1, 6), QStringList({"練", "終"}));
         f.StringGrid1->SetRow(2);
         QCOMPARE(f.ComboBox1->ItemIndex(), 1);
-        QCOMPARE(f.LabeledEdit1->Text(), QStringLiteral("The Band "));
-        QCOMPARE(f.LabeledEdit2->Text(), QStringLiteral("Blue "));
+        // Names show as they were typed, without the blank stored after them.
+        QCOMPARE(f.LabeledEdit1->Text(), QStringLiteral("The Band"));
+        QCOMPARE(f.LabeledEdit2->Text(), QStringLiteral("Blue"));
         QCOMPARE(f.StaticText1->Caption(), pdf);
         QCOMPARE(f.Memo1->Text(), QStringLiteral("capo 2"));
         QCOMPARE(f.Label1->Caption(), QStringLiteral("1"));
@@ -169,16 +193,29 @@ private slots:
                                                            kAddPrompt + ",\r\n"));
     }
 
-    void changeSaveAddsATrailingBlankEachTime() {
+    // A change-save of names that were not retyped stores them exactly as
+    // they were stored, however often it is repeated; a file holding more
+    // blanks (edited by hand) keeps them.
+    void changeSaveKeepsStoredNames_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("one stored blank") << QByteArray("0,\"ABC \",\"Song \",,");
+        QTest::newRow("two stored blanks") << QByteArray("0,\"ABC  \",\"Song  \",,");
+        QTest::newRow("no stored blank") << QByteArray("0,ABC,Song,,");
+        QTest::newRow("japanese") << ShiftJisCodec::Encode(
+            QStringLiteral("0,\"ビートルズ \",\"曲 \",,"));
+    }
+    void changeSaveKeepsStoredNames() {
+        QFETCH(QByteArray, line);
         FormFixture fx;
-        fx.WriteRecords({{"0", "ABC", "Song", "", ""}});
+        fx.WriteCatalogue(line + "\r\n");
         TForm1& f = fx.Create();
-        f.BitBtn2Click();
-        QCOMPARE(fx.ReadCatalogue(), QByteArray("0,\"ABC  \",\"Song  \",,\r\n"));
-        f.BitBtn2Click();
-        QCOMPARE(fx.ReadCatalogue(), QByteArray("0,\"ABC   \",\"Song   \",,\r\n"));
-        // The tree groups by the trimmed artist, the list shows the name as stored.
-        QCOMPARE(TreeTexts(f.TreeView1), QStringList({"ABC   ", "  Song   "}));
+        const QByteArray expected =
+            line.endsWith("\",,") ? line + "\r\n" : QByteArray("0,\"ABC \",\"Song \",,\r\n");
+        for (int i = 0; i < 3; ++i) {
+            f.BitBtn2Click();
+            QCOMPARE(fx.ReadCatalogue(), expected);
+        }
+        QVERIFY(fx.errors.isEmpty());
     }
 
     void deleteRowThreeOfFive() {
@@ -196,7 +233,7 @@ private slots:
         QCOMPARE(Column(f.StringGrid1, 1), QStringList({"A ", "B ", "D ", "E "}));
         QCOMPARE(Column(f.StringGrid1, 5), QStringList({"0", "1", "2", "3"}));
         QCOMPARE(f.StringGrid1->Row(), 1);
-        QCOMPARE(f.LabeledEdit1->Text(), QStringLiteral("A "));
+        QCOMPARE(f.LabeledEdit1->Text(), QStringLiteral("A"));
         QVERIFY(!fx.ReadCatalogue().contains("\"C \""));
     }
 
@@ -246,7 +283,7 @@ private slots:
         QCOMPARE(f.ComboBox1->ItemIndex(), -1);
         QVERIFY(f.StringGrid1->Cells(6, 1).isEmpty());
         f.BitBtn2Click();
-        QCOMPARE(fx.ReadCatalogue(), QByteArray("-1,\"ABC  \",\"Song  \",,\r\n"));
+        QCOMPARE(fx.ReadCatalogue(), QByteArray("-1,\"ABC \",\"Song \",,\r\n"));
     }
 
     void nonIntegerCategoryStopsTheRefresh() {
@@ -305,7 +342,7 @@ private slots:
         QVERIFY(fx.errors.isEmpty());
         const QByteArray file = fx.ReadCatalogue();
         QVERIFY(file.contains("0,\"B \",\"2 \",,\r\n"));
-        QVERIFY(file.contains("0,\"C  \",\"changed \",,\r\n"));
+        QVERIFY(file.contains("0,\"C \",\"changed \",,\r\n"));
         QVERIFY(!file.contains("\"3 \""));
     }
 
@@ -326,7 +363,7 @@ private slots:
         QCOMPARE(f.StaticText1->Caption(), kNotFound);
         f.LabeledEdit2->SetText(QStringLiteral("Gone"));
         f.BitBtn2Click();
-        QCOMPARE(fx.ReadCatalogue(), QByteArray("0,\"A  \",\"Gone \",/no/such/x.pdf,\r\n"));
+        QCOMPARE(fx.ReadCatalogue(), QByteArray("0,\"A \",\"Gone \",/no/such/x.pdf,\r\n"));
     }
 
     void memoLineBreaksBecomeBlanks() {
@@ -362,25 +399,75 @@ private slots:
         QVERIFY(f.BitBtn1->isEnabled());
     }
 
-    // A failed write leaves the list in step with the catalogue in memory, so
-    // the next command acts on the record the user sees.
-    void failedDeleteResyncsTheList() {
+    // A save that fails (write-protected file, held lock, full disk) takes
+    // the change back: the catalogue in memory is what the file holds, and
+    // the list, the editor with its mode and fields, the filters and the
+    // focus stay as they were, so pressing the same button again once the
+    // cause is gone stores the change exactly once.
+    void failedSaveTakesTheChangeBack_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("add-save") << "add"
+                                  << QByteArray("0,\"A \",\"1 \",,\r\n0,\"B \",\"2 \",,\r\n"
+                                                "0,\"C \",\"3 \",,\r\n3,\"New \",\"Song \",,\r\n");
+        QTest::newRow("change-save") << "change"
+                                     << QByteArray("0,\"A \",\"1 \",,\r\n0,\"B \",\"changed \",,"
+                                                   "\r\n0,\"C \",\"3 \",,\r\n");
+        QTest::newRow("delete") << "delete"
+                                << QByteArray("0,\"A \",\"1 \",,\r\n0,\"C \",\"3 \",,\r\n");
+    }
+    void failedSaveTakesTheChangeBack() {
+        QFETCH(QString, command);
+        QFETCH(QByteArray, after);
         FormFixture fx;
         fx.WriteRecords(
             {{"0", "A", "1", "", ""}, {"0", "B", "2", "", ""}, {"0", "C", "3", "", ""}});
+        const QByteArray before = fx.ReadCatalogue();
         TForm1& f = fx.Create();
-        QFile::setPermissions(fx.CataloguePath(), QFile::ReadOwner | QFile::ReadGroup);
-        f.StringGrid1->SetRow(1);
-        fx.answers = {true};
-        f.Delete1->Click();
+        f.show();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        f.StringGrid1->SetRow(2); // B
+        QWidget* button = f.BitBtn2;
+        if (command == "add") {
+            f.SpeedButton2Click();
+            f.ComboBox1->SetItemIndex(3);
+            TypeRecord(f, "New", "Song");
+            f.StaticText1->SetCaption(QString());
+            button = f.BitBtn1;
+        } else if (command == "change") {
+            f.LabeledEdit2->SetText(QStringLiteral("changed"));
+        }
+        f.LabeledEdit3->SetText(QString());
+        button->setFocus();
+        const QList<QByteArray> lines = f.ScoreList->Lines();
+        const QStringList editor = Editor(f);
+        const QStringList grid = Column(f.StringGrid1, 2);
+        const int row = f.StringGrid1->Row();
+
+        QVERIFY(QFile::setPermissions(fx.CataloguePath(), QFile::ReadOwner | QFile::ReadGroup));
+        Run(f, fx, command);
         QCOMPARE(fx.errors.size(), 1);
-        QVERIFY(fx.errors[0].contains(QStringLiteral("を作成できません")));
-        QCOMPARE(Column(f.StringGrid1, 1), QStringList({"B ", "C "}));
-        QCOMPARE(Column(f.StringGrid1, 5), QStringList({"0", "1"}));
-        QFile::setPermissions(fx.CataloguePath(), QFile::ReadOwner | QFile::WriteOwner);
-        fx.answers = {true};
-        f.Delete1->Click(); // row 1 is B now
-        QCOMPARE(fx.ReadCatalogue(), QByteArray("0,\"C \",\"3 \",,\r\n"));
+        QVERIFY2(fx.errors[0].contains(QStringLiteral("を作成できません")),
+                 qPrintable(fx.errors[0]));
+        QCOMPARE(fx.ReadCatalogue(), before);
+        QCOMPARE(f.ScoreList->Lines(), lines);
+        QCOMPARE(Editor(f), editor);
+        QCOMPARE(Column(f.StringGrid1, 2), grid);
+        QCOMPARE(f.StringGrid1->Row(), row);
+        QCOMPARE(f.LabeledEdit3->Text(), QString());
+        QCOMPARE(QApplication::focusWidget(), button);
+
+        // The cause removed, the same button again: the change is stored once.
+        QVERIFY(QFile::setPermissions(fx.CataloguePath(), QFile::ReadOwner | QFile::WriteOwner));
+        Run(f, fx, command);
+        QCOMPARE(fx.errors.size(), 1);
+        QByteArray file = fx.ReadCatalogue();
+        QList<QByteArray> stored = file.split('\n');
+        std::sort(stored.begin(), stored.end());
+        QList<QByteArray> wanted = after.split('\n');
+        std::sort(wanted.begin(), wanted.end());
+        QCOMPARE(stored, wanted);
     }
 };
 

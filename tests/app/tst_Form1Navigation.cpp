@@ -81,7 +81,7 @@ private slots:
         f.SpeedButton2Click();
         QTest::mouseClick(f.SpeedButton4, Qt::LeftButton);
         QVERIFY(!f.BitBtn1->isEnabled());
-        QCOMPARE(f.LabeledEdit1->Text(), QStringLiteral("ABBA "));
+        QCOMPARE(f.LabeledEdit1->Text(), QStringLiteral("ABBA"));
     }
 
     void refreshCounts_data() {
@@ -234,7 +234,7 @@ private slots:
         f.StringGrid1->SetFocus();
         QTest::keyClick(f.StringGrid1, Qt::Key_Down);
         QCOMPARE(f.StringGrid1->Row(), 2);
-        QCOMPARE(f.LabeledEdit1->Text(), QStringLiteral("Beatles "));
+        QCOMPARE(f.LabeledEdit1->Text(), QStringLiteral("Beatles"));
     }
 
 private:

@@ -27,7 +27,7 @@ struct ErrorRecorder {
     ErrorRecorder() {
         Environment env;
         env.ErrorBox = [this](const QString&, const QString& message) { messages << message; };
-        env.ShellOpen = [](const QUrl&) {};
+        env.ShellOpen = [](const QUrl&, const QString&) {};
         Application().SetEnvironment(env);
     }
 };

@@ -58,10 +58,14 @@ struct Pane {
 // Records every shell open instead of launching anything.
 struct OpenRecorder {
     QList<QUrl> opened;
+    QStringList openedIn;
     QStringList errors;
     OpenRecorder() {
         Environment env;
-        env.ShellOpen = [this](const QUrl& url) { opened << url; };
+        env.ShellOpen = [this](const QUrl& url, const QString& workingDirectory) {
+            opened << url;
+            openedIn << workingDirectory;
+        };
         env.ErrorBox = [this](const QString&, const QString& message) { errors << message; };
         Application().SetEnvironment(env);
     }
@@ -320,6 +324,8 @@ void tst_ShellViews::doubleClickOnFileOpensItAsUrlOnly() {
     QCOMPARE(shell.opened.size(), 1);
     QVERIFY(shell.opened.first().isLocalFile());
     QCOMPARE(shell.opened.first().toLocalFile(), path);
+    // The file opens in its own folder, not in the program's.
+    QCOMPARE(shell.openedIn, QStringList{top_});
     QCOMPARE(openedBeforeDblClick, 1);
     QCOMPARE(pane.list->Folder(), top_);
     QVERIFY(!QFile::exists(top_ + QStringLiteral("/y")));

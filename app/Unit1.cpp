@@ -4,11 +4,13 @@
 #include "CatalogueView.h"
 #include "CategoryTable.h"
 #include "Colors.h"
+#include "EInOutError.h"
 #include "ELineBreakError.h"
 #include "Exception.h"
 #include "Glyphs.h"
 #include "IniFile.h"
 #include "IntegerText.h"
+#include "NameEncoding.h"
 #include "RecordLine.h"
 #include "ScoreList.h"
 #include "SettingsPath.h"
@@ -42,6 +44,8 @@
 #include <QFont>
 #include <QLabel>
 #include <QMenuBar>
+
+#include <cerrno>
 
 namespace {
 const QByteArray kFolderSection = "folder";
@@ -86,12 +90,23 @@ QString WithoutExtension(const QString& path) {
     return dot > path.lastIndexOf(QLatin1Char('/')) ? path.left(dot) : path;
 }
 
-// A file or folder name taken into a record or the settings file must fit on
-// one line of it and in Shift-JIS; anything else is refused before it is used.
+// A file or folder name taken into a record or the settings file must name
+// that file on disk, fit on one line and be Shift-JIS text; anything else is
+// refused before it is used.
 QByteArray RequireStorable(const QString& name) {
+    NameEncoding::Require(name);
     if (name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r')))
         throw ELineBreakError(QStringLiteral("ファイル名やフォルダー名"));
     return ShiftJisCodec::Encode(name);
+}
+
+// A file picked from the list may have gone since the list was read: its
+// path must never reach the editor. The list is read again for the user.
+void RequireStillThere(const QString& file, TFileListBox* list) {
+    if (file.isEmpty() || QFileInfo(file).isFile())
+        return;
+    list->Update();
+    throw Exception(QStringLiteral("ファイル %1 はもうありません。一覧を読み直しました").arg(file));
 }
 
 // A memo keeps to one line of the catalogue file: each line break is stored
@@ -319,8 +334,15 @@ void TForm1::CreateFolderBoard() {
 
     DriveComboBox1->SetDirList(DirectoryListBox1);
     DirectoryListBox1->SetFileList(FileListBox1);
-    // The board starts on the folder the program was started in.
-    DirectoryListBox1->SetDirectory(QDir::currentPath());
+    // The board starts on the folder the program was started in. That folder
+    // may be unreadable or gone: the failure is shown like any other, and the
+    // window still comes up, the board on no folder until the user picks one.
+    Application().Dispatch([this] {
+        const QString start = QDir::currentPath();
+        if (start.isEmpty())
+            throw EInOutError(EInOutError::CodeFromErrno(ENOENT));
+        DirectoryListBox1->SetDirectory(start);
+    });
 }
 
 void TForm1::CreateShellPane() {
@@ -742,6 +764,7 @@ void TForm1::FileListBox1DblClick() {
     const QString title = WithoutExtension(LastComponent(file));
     RequireStorable(file);
     RequireStorable(artist);
+    RequireStillThere(file, FileListBox1);
     StaticText1->SetCaption(file);
     LabeledEdit1->SetText(artist);
     LabeledEdit2->SetText(title);
@@ -763,9 +786,12 @@ void TForm1::ShellListView1Change() {
 
 void TForm1::N2Click() {
     const QString folder = DirectoryListBox1->Directory();
+    // A folder the settings file cannot hold, or could not give back whole,
+    // is refused before the question.
+    const QByteArray stored = RequireStorable(folder);
+    // MERGE: IniFile::CheckValue(stored);
     if (!Application().Confirm(QStringLiteral("デフォルトフォルダーに指定:") + folder))
         return;
-    const QByteArray stored = RequireStorable(folder);
     Label3->SetCaption(folder);
     IniFile = std::make_unique<::IniFile>(SettingsPath(environment_.ExecutablePath));
     try {
@@ -779,16 +805,19 @@ void TForm1::N2Click() {
     IniFile.reset();
 }
 
+// The file list's menu acts on the file under the pointer when it opened.
 void TForm1::Open1Click() {
-    Application().ShellOpenPath(FileListBox1->FileName());
+    Application().ShellOpenPath(FileListBox1->MenuFileName());
 }
 
 void TForm1::N3Click() {
     const QString oldName = WithoutExtension(LastComponent(StaticText1->Caption()));
-    const QString file = FileListBox1->FileName();
+    const QString file = FileListBox1->MenuFileName();
     const QString newName = WithoutExtension(LastComponent(file));
-    // A name the catalogue cannot hold is refused before the question.
+    // A name the catalogue cannot hold, or a file gone since the list was
+    // read, is refused before the question.
     RequireStorable(file);
+    RequireStillThere(file, FileListBox1);
     if (!Application().Confirm(oldName + QStringLiteral("から") + newName +
                                QStringLiteral("に楽譜を変えます")))
         return;

@@ -4,6 +4,7 @@
 #include "TApplication.h"
 #include "TDirectoryListBox.h"
 
+#include <QFileInfo>
 #include <QWheelEvent>
 
 TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent), TControl(this) {
@@ -57,8 +58,9 @@ void TDriveComboBox::ListDrives() {
 
 void TDriveComboBox::DriveChosen(int index) {
     const QString drive = itemData(index).toString();
-    // Choosing the drive the list is already on keeps its folder.
-    if (drive == shownDrive_)
+    // Choosing the drive the list is already on keeps its folder, as long as
+    // it has one that still exists.
+    if (drive == shownDrive_ && dirList_ && QFileInfo(dirList_->Directory()).isDir())
         return;
     Application().Dispatch([this, drive] {
         if (!dirList_)

@@ -31,11 +31,16 @@ public:
     QString FileName() const;
     // The item under a client point; -1 below the last item or outside.
     int ItemAtPos(int x, int y) const;
+    // The selected file path when the popup menu last opened: what the
+    // menu's commands act on, even when the list is read again meanwhile.
+    QString MenuFileName() const { return menuFileName_; }
 
 protected:
     QWidget* MouseTarget() const override { return viewport(); }
+    void ContextPopup() override { menuFileName_ = FileName(); }
 
 private:
     void Show(const QStringList& names);
     QString directory_;
+    QString menuFileName_;
 };

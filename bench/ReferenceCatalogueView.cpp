@@ -1,6 +1,7 @@
 #include "ReferenceCatalogueView.h"
 
 #include "CategoryTable.h"
+#include "CollationLocale.h"
 #include "CommaText.h"
 #include "EConvertError.h"
 #include "EStringListError.h"
@@ -8,11 +9,9 @@
 #include "RecordLine.h"
 #include "ShiftJisCodec.h"
 
-#include <QLocale>
-
 #include <algorithm>
 
-ReferenceCatalogueView::ReferenceCatalogueView() : collator_(QLocale::system()) {
+ReferenceCatalogueView::ReferenceCatalogueView() : collator_(CollationLocale()) {
     collator_.setCaseSensitivity(Qt::CaseInsensitive);
 }
 

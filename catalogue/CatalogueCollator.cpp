@@ -1,5 +1,6 @@
 #include "CatalogueCollator.h"
 
+#include "CollationLocale.h"
 #include "ShiftJisCodec.h"
 
 #include <QHash>
@@ -140,12 +141,8 @@ int CompareBytes(const quint8* a, size_t aSize, const quint8* b, size_t bSize) {
 // ignored would collate them. ICU collators keep state: one per thread.
 class KeyMaker {
 public:
+    // The locale is a collation locale (never C: see CollationLocale).
     explicit KeyMaker(const QLocale& locale) {
-        // The C locale is no ICU locale: QCollator orders its texts by code
-        // point with letters case-folded, which is the order of the folded
-        // text's UTF-8 bytes.
-        if (locale.language() == QLocale::C)
-            return;
         UErrorCode status = U_ZERO_ERROR;
         const QByteArray name = locale.bcp47Name().replace('-', '_').toLatin1();
         collator_ = ucol_open(name.constData(), &status);
@@ -181,6 +178,9 @@ public:
         if (text_.empty())
             return 0;
         if (!collator_) {
+            // Without a collator (ICU could not open one) texts order by
+            // code point with letters case-folded: the order of the folded
+            // text's UTF-8 bytes.
             const QByteArray key = FoldedUtf8();
             const int n = static_cast<int>(std::min<qsizetype>(key.size(), kPrefixBytes));
             std::memcpy(out, key.constData(), static_cast<size_t>(n));
@@ -455,7 +455,7 @@ struct CatalogueCollator::Cache {
 };
 
 CatalogueCollator::CatalogueCollator(const QLocale& locale)
-    : cache_(std::make_unique<Cache>(locale)) {}
+    : cache_(std::make_unique<Cache>(CollationLocale(locale))) {}
 
 CatalogueCollator::~CatalogueCollator() = default;
 

@@ -7,8 +7,9 @@
 #include <functional>
 #include <memory>
 
-// The catalogue comparison: the system locale's collation, letter case
-// ignored, over whole lines, ordering exactly as QCollator::compare does.
+// The catalogue comparison: the collation of the locale's CollationLocale
+// (Japanese for a C locale), letter case ignored, over whole lines, ordering
+// exactly as QCollator::compare for that locale does.
 // Sort keys are computed once per distinct line and reused across sorts;
 // keys of lines no longer sorted are dropped.
 class CatalogueCollator {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QLocale>
 
@@ -21,6 +22,10 @@ public:
 
     // <0, 0, >0 as a sorts before, with, after b.
     int Compare(const QByteArray& a, const QByteArray& b);
+    // Whether Compare would give 0, keying neither text: for texts compared
+    // once (the artist names of the tree), which the cache of the lines'
+    // keys must not fill up with.
+    bool Equal(QByteArrayView a, QByteArrayView b);
     // Ascending, not stable. Returns true when the order changed.
     bool Sort(QList<QByteArray>& lines);
     // The positions of lines in ascending order, the lines left as they are.

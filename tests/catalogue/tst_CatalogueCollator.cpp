@@ -229,6 +229,28 @@ private slots:
         }
     }
 
+    // Equal says what Compare says about equality, and keys nothing.
+    void EqualAgreesWithCompare() {
+        QFETCH_GLOBAL(QLocale, locale);
+        CatalogueCollator collator(locale);
+        QList<QByteArray> lines = MixedLines(600, 13);
+        lines += {QByteArray(),      QByteArray("\x01"), QByteArray("\x7F"),
+                  QByteArray("abc"), QByteArray("ABC"),  QByteArray("\x82\x60\x82\x61\x82\x62")};
+        CatalogueCollator comparing(locale);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            for (const qsizetype j : {i, (i * 7 + 3) % lines.size(), lines.size() - 1 - i}) {
+                const QByteArray& a = lines[i];
+                const QByteArray& b = lines[j];
+                QVERIFY2(collator.Equal(a, b) == (comparing.Compare(a, b) == 0),
+                         qPrintable(a.toHex(' ') + " / " + b.toHex(' ')));
+            }
+        }
+        QVERIFY(collator.Equal("abc", "ABC"));
+        QVERIFY(!collator.Equal("abc", "abd"));
+        QVERIFY(!collator.Equal("", "\x7F"));
+        QCOMPARE(collator.CachedKeyCount(), 0);
+    }
+
     // Every character code page 932 holds, and every byte pair it does not,
     // orders as the codec decodes it.
     void EveryDoubleByteCharacterOrdersAsDecoded() {

@@ -1,6 +1,7 @@
 #include "ReferenceCatalogueView.h"
 
 #include "CategoryTable.h"
+#include "CollationLocale.h"
 #include "CommaText.h"
 #include "EConvertError.h"
 #include "EStringListError.h"
@@ -8,11 +9,9 @@
 #include "RecordLine.h"
 #include "ShiftJisCodec.h"
 
-#include <QLocale>
-
 #include <algorithm>
 
-ReferenceCatalogueView::ReferenceCatalogueView() : collator_(QLocale::system()) {
+ReferenceCatalogueView::ReferenceCatalogueView() : collator_(CollationLocale()) {
     collator_.setCaseSensitivity(Qt::CaseInsensitive);
 }
 
@@ -68,15 +67,16 @@ CatalogueView ReferenceCatalogueView::Compute(QList<QByteArray>& lines, bool cat
                                   record.Memo, QByteArray::number(i), mark}});
     }
     std::sort(artistFirstLines.begin(), artistFirstLines.end(), less);
-    QByteArray openKey;
+    QString openKey;
     for (const QByteArray& line : artistFirstLines) {
         const QList<QByteArray> texts = SplitCommaText(line);
-        QByteArray key = texts[0];
-        while (!key.isEmpty() && static_cast<unsigned char>(key.front()) <= 0x20)
-            key.remove(0, 1);
-        while (!key.isEmpty() && static_cast<unsigned char>(key.back()) <= 0x20)
-            key.chop(1);
-        if (view.Groups.isEmpty() || key != openKey) {
+        QByteArray trimmed = texts[0];
+        while (!trimmed.isEmpty() && static_cast<unsigned char>(trimmed.front()) <= 0x20)
+            trimmed.remove(0, 1);
+        while (!trimmed.isEmpty() && static_cast<unsigned char>(trimmed.back()) <= 0x20)
+            trimmed.chop(1);
+        const QString key = ShiftJisCodec::Decode(trimmed);
+        if (view.Groups.isEmpty() || collator_.compare(key, openKey) != 0) {
             view.Groups.append(ArtistGroup{texts[0], {}});
             openKey = key;
         }

@@ -1,5 +1,6 @@
 #include "CatalogueCollator.h"
 
+#include "CollationLocale.h"
 #include "ShiftJisCodec.h"
 
 #include <QHash>
@@ -140,12 +141,8 @@ int CompareBytes(const quint8* a, size_t aSize, const quint8* b, size_t bSize) {
 // ignored would collate them. ICU collators keep state: one per thread.
 class KeyMaker {
 public:
+    // The locale is a collation locale (never C: see CollationLocale).
     explicit KeyMaker(const QLocale& locale) {
-        // The C locale is no ICU locale: QCollator orders its texts by code
-        // point with letters case-folded, which is the order of the folded
-        // text's UTF-8 bytes.
-        if (locale.language() == QLocale::C)
-            return;
         UErrorCode status = U_ZERO_ERROR;
         const QByteArray name = locale.bcp47Name().replace('-', '_').toLatin1();
         collator_ = ucol_open(name.constData(), &status);
@@ -181,7 +178,7 @@ public:
         if (text_.empty())
             return 0;
         if (!collator_) {
-            const QByteArray key = FoldedUtf8();
+            const QByteArray key = FoldedUtf8(text_);
             const int n = static_cast<int>(std::min<qsizetype>(key.size(), kPrefixBytes));
             std::memcpy(out, key.constData(), static_cast<size_t>(n));
             return n;
@@ -202,7 +199,7 @@ public:
         if (text_.empty())
             return {};
         if (!collator_)
-            return FoldedUtf8().toStdString();
+            return FoldedUtf8(text_).toStdString();
         UCharIterator iterator;
         uiter_setString(&iterator, reinterpret_cast<const UChar*>(text_.data()),
                         static_cast<int32_t>(text_.size()));
@@ -222,16 +219,35 @@ public:
         }
     }
 
+    // Whether the keys of the two texts are equal, without making them:
+    // the collation stops at the first difference.
+    bool Equal(QByteArrayView a, QByteArrayView b) {
+        ShiftJisTable::Get().Decode(a, text_);
+        ShiftJisTable::Get().Decode(b, other_);
+        // The empty text has a key of its own (see Prefix).
+        if (text_.empty() || other_.empty())
+            return text_.empty() && other_.empty();
+        if (!collator_)
+            return FoldedUtf8(text_) == FoldedUtf8(other_);
+        return ucol_strcoll(collator_, reinterpret_cast<const UChar*>(text_.data()),
+                            static_cast<int32_t>(text_.size()),
+                            reinterpret_cast<const UChar*>(other_.data()),
+                            static_cast<int32_t>(other_.size())) == UCOL_EQUAL;
+    }
+
 private:
-    QByteArray FoldedUtf8() const {
-        return QStringView(text_.data(), static_cast<qsizetype>(text_.size()))
+    // Without a collator (ICU could not open one) texts order by code point
+    // with letters case-folded: the order of the folded text's UTF-8 bytes.
+    static QByteArray FoldedUtf8(const std::u16string& text) {
+        return QStringView(text.data(), static_cast<qsizetype>(text.size()))
             .toString()
             .toCaseFolded()
             .toUtf8();
     }
 
     UCollator* collator_ = nullptr;
-    std::u16string text_; // the last decoded text, its buffer reused
+    std::u16string text_;  // the last decoded text, its buffer reused
+    std::u16string other_; // the second text of Equal
 };
 
 // One text to be sorted: the beginning of its key and where it stood.
@@ -455,12 +471,16 @@ struct CatalogueCollator::Cache {
 };
 
 CatalogueCollator::CatalogueCollator(const QLocale& locale)
-    : cache_(std::make_unique<Cache>(locale)) {}
+    : cache_(std::make_unique<Cache>(CollationLocale(locale))) {}
 
 CatalogueCollator::~CatalogueCollator() = default;
 
 int CatalogueCollator::Compare(const QByteArray& a, const QByteArray& b) {
     return cache_->Compare(a, b);
+}
+
+bool CatalogueCollator::Equal(QByteArrayView a, QByteArrayView b) {
+    return cache_->maker.Equal(a, b);
 }
 
 bool CatalogueCollator::Sort(QList<QByteArray>& lines) {

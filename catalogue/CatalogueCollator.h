@@ -1,14 +1,16 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QLocale>
 
 #include <functional>
 #include <memory>
 
-// The catalogue comparison: the system locale's collation, letter case
-// ignored, over whole lines, ordering exactly as QCollator::compare does.
+// The catalogue comparison: the collation of the locale's CollationLocale
+// (Japanese for a C locale), letter case ignored, over whole lines, ordering
+// exactly as QCollator::compare for that locale does.
 // Sort keys are computed once per distinct line and reused across sorts;
 // keys of lines no longer sorted are dropped.
 class CatalogueCollator {
@@ -20,6 +22,10 @@ public:
 
     // <0, 0, >0 as a sorts before, with, after b.
     int Compare(const QByteArray& a, const QByteArray& b);
+    // Whether Compare would give 0, keying neither text: for texts compared
+    // once (the artist names of the tree), which the cache of the lines'
+    // keys must not fill up with.
+    bool Equal(QByteArrayView a, QByteArrayView b);
     // Ascending, not stable. Returns true when the order changed.
     bool Sort(QList<QByteArray>& lines);
     // The positions of lines in ascending order, the lines left as they are.

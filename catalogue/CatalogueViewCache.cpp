@@ -106,12 +106,17 @@ void CatalogueViewCache::BuildGroups(CatalogueCollator& collator) {
     const QList<ListRow>& rows = rows_;
     const QList<qsizetype> order = collator.OrderOnce(
         rows.size(), [&rows](qsizetype i, QByteArray& out) { WriteArtistFirstLine(rows[i], out); });
+    // A group holds the neighbouring lines whose trimmed artists compare
+    // equal as the sort compares them, letter case ignored: the sort
+    // interleaves "Beatles " and "beatles ", and they are one artist. Most
+    // neighbours are byte for byte the same name; only the others are
+    // collated, and their texts are not keyed into the cache.
     QByteArrayView openKey;
     for (const qsizetype i : order) {
         const ListRow& row = rows_[i];
         const QByteArray& artist = row.Cells[1];
         const QByteArrayView key = Blanks::Trim(artist);
-        if (groups_.isEmpty() || key != openKey) {
+        if (groups_.isEmpty() || (key != openKey && !collator.Equal(key, openKey))) {
             groups_.append(ArtistGroup{artist, {}});
             openKey = key;
         }

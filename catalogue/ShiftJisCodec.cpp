@@ -63,7 +63,6 @@ bool IsAscii(const QString& text) {
     return seen < 0x80;
 }
 
-// Encodes strictly; returns false when some character has no code page 932 form.
 // ICU's table for code page 932 rotates three control characters (0x1A,
 // 0x1C, 0x7F) as IBM's code page does; Windows keeps every byte below 0x80
 // as the same code point, and so must the catalogue.
@@ -80,7 +79,13 @@ char16_t ControlFromIcu(char16_t u) {
     }
 }
 
-char16_t ControlToIcu(char16_t u) {
+// What ICU's table must be given for a character to get the bytes Windows
+// stores for it. Besides the three control characters: Linux input methods
+// and file names give the JIS-style code points of a few characters that
+// code page 932 holds under another code point (～ is U+FF5E there, U+301C
+// WAVE DASH elsewhere); they take the bytes of the same character. Decoding
+// keeps code page 932's code points, as Windows does.
+char16_t ToIcu(char16_t u) {
     switch (u) {
     case 0x1A:
         return 0x1C;
@@ -88,15 +93,30 @@ char16_t ControlToIcu(char16_t u) {
         return 0x7F;
     case 0x7F:
         return 0x1A;
+    case 0x00A2: // CENT SIGN
+        return 0xFFE0;
+    case 0x00A3: // POUND SIGN
+        return 0xFFE1;
+    case 0x00AC: // NOT SIGN
+        return 0xFFE2;
+    case 0x2014: // EM DASH
+        return 0x2015;
+    case 0x2016: // DOUBLE VERTICAL LINE
+        return 0x2225;
+    case 0x2212: // MINUS SIGN
+        return 0xFF0D;
+    case 0x301C: // WAVE DASH
+        return 0xFF5E;
     default:
         return u;
     }
 }
 
+// Encodes strictly; returns false when some character has no code page 932 form.
 bool TryEncode(QStringView original, QByteArray& out) {
     QString text = original.toString();
     for (QChar& c : text)
-        c = QChar(ControlToIcu(c.unicode()));
+        c = QChar(ToIcu(c.unicode()));
     UConverter* cnv = ThreadConverter();
     ucnv_resetFromUnicode(cnv);
     // Code page 932 needs at most two bytes per UTF-16 unit.

@@ -1,10 +1,10 @@
 #include "FolderReader.h"
 
+#include "CollationLocale.h"
 #include "EInOutError.h"
 
 #include <QCollator>
 #include <QFile>
-#include <QLocale>
 
 #include <algorithm>
 #include <cerrno>
@@ -72,7 +72,7 @@ QStringList FolderReader::Read(const QString& folder, Kind kind) {
         if (wanted)
             names.append(QFile::decodeName(raw));
     }
-    QCollator collator(QLocale::system());
+    QCollator collator(CollationLocale());
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::sort(names.begin(), names.end(), [&collator](const QString& a, const QString& b) {
         const int order = collator.compare(a, b);

@@ -28,11 +28,35 @@ LineSpan NextLine(QByteArrayView bytes, qsizetype start) {
     return span;
 }
 
+bool IsQuote(char c) {
+    return c == '"' || c == '\'';
+}
+
 QByteArrayView Unquoted(QByteArrayView value) {
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front())
+    if (value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front())
         return value.sliced(1, value.size() - 2);
     return value;
+}
+
+// Blanks and control bytes: reading trims blanks and tabs, and other readers
+// of the file trim more. No second byte of a double-byte character is one,
+// nor a quote, so the ends may be looked at as single bytes.
+bool IsBlankOrControl(char c) {
+    return static_cast<unsigned char>(c) <= 0x20;
+}
+
+// The value as the file holds it: in double quotes when reading it as it is
+// would trim its ends or take a pair of quotes off them. Reading removes one
+// pair of quotes, so the quotes inside need no escape.
+QByteArray Stored(QByteArrayView value) {
+    const bool quoted =
+        !value.isEmpty() && (IsBlankOrControl(value.front()) || IsBlankOrControl(value.back()) ||
+                             Unquoted(value).size() != value.size());
+    if (!quoted)
+        return value.toByteArray();
+    QByteArray stored;
+    stored.reserve(value.size() + 2);
+    return stored.append('"').append(value).append('"');
 }
 
 } // namespace
@@ -89,13 +113,14 @@ std::optional<QByteArray> IniDocument::Value(QByteArrayView section, QByteArrayV
 }
 
 void IniDocument::SetValue(QByteArrayView section, QByteArrayView key, QByteArrayView value) {
+    const QByteArray stored = Stored(value);
     const Found found = Find(section, key);
     if (found.key) {
-        bytes_.replace(found.valueStart, found.valueEnd - found.valueStart, value);
+        bytes_.replace(found.valueStart, found.valueEnd - found.valueStart, stored);
         return;
     }
     QByteArray keyLine = key.toByteArray();
-    keyLine.append('=').append(value).append(kCrLf);
+    keyLine.append('=').append(stored).append(kCrLf);
     if (found.section) {
         if (found.insertNeedsLineEnd)
             keyLine.prepend(kCrLf);

@@ -19,7 +19,9 @@ public:
 
     // Replaces the key's value in place, or adds the key at the end of its
     // section, or appends the section with the key. New lines end in CR LF.
-    // The caller keeps line breaks out of the names and the value.
+    // Value gives the value back exactly: one that reading would trim or
+    // unquote is written inside double quotes, any other as it is. The
+    // caller keeps line breaks out of the names and the value.
     void SetValue(QByteArrayView section, QByteArrayView key, QByteArrayView value);
 
 private:

@@ -68,11 +68,17 @@ QByteArray IniFile::ReadString(const QByteArray& section, const QByteArray& key,
     return ShiftJisBytes::LeftChars(*value, kMaxValueChars).toByteArray();
 }
 
-void IniFile::WriteString(const QByteArray& section, const QByteArray& key,
-                          const QByteArray& value) {
+void IniFile::CheckValue(const QByteArray& value) {
     // A line break would end the line early and inject lines of its own.
     if (HasLineBreak(value))
         throw ELineBreakError(QStringLiteral("設定の値"));
+    if (ShiftJisBytes::LeftChars(value, kMaxValueChars).size() != value.size())
+        throw EIniFileException::ValueTooLong(kMaxValueChars);
+}
+
+void IniFile::WriteString(const QByteArray& section, const QByteArray& key,
+                          const QByteArray& value) {
+    CheckValue(value);
     if (HasLineBreak(section) || HasLineBreak(key))
         throw ELineBreakError(QStringLiteral("設定の名前"));
 

@@ -18,13 +18,22 @@ public:
     // the key is missing. Never fails.
     QByteArray ReadString(const QByteArray& section, const QByteArray& key,
                           const QByteArray& fallback) const;
-    // Throws EIniFileException when the file cannot be written, ELineBreakError
-    // for a section, key or value holding CR or LF; the file is then left as
-    // it was.
+    // Writes the value so that ReadString gives it back exactly. Throws what
+    // CheckValue throws, ELineBreakError for a section or key holding CR or
+    // LF, and EIniFileException when the file cannot be written; the file is
+    // then left as it was.
     void WriteString(const QByteArray& section, const QByteArray& key, const QByteArray& value);
 
     // The longest value a read returns, in characters.
     static constexpr qsizetype kMaxValueChars = 2047;
+
+    // Whether WriteString takes the value (without touching any file), so a
+    // caller can refuse it before asking the user anything. Throws
+    // ELineBreakError for a value holding CR or LF, and
+    // EIniFileException::ValueTooLong for one of more than kMaxValueChars
+    // characters (a double-byte character counts once), which could never be
+    // read back whole.
+    static void CheckValue(const QByteArray& value);
 
 private:
     QString path_;

@@ -1,4 +1,5 @@
 #include "CatalogueCollator.h"
+#include "CollationLocale.h"
 #include "ShiftJisCodec.h"
 
 #include <QCollator>
@@ -104,11 +105,16 @@ class TestCatalogueCollator : public QObject {
     Q_OBJECT
 
 private slots:
+    // The locale the collator is made for, and the one whose QCollator it
+    // must equal: a C locale names no language and collates as Japanese.
     void initTestCase_data() {
         QTest::addColumn<QLocale>("locale");
-        QTest::newRow("ja_JP") << QLocale(QLocale::Japanese, QLocale::Japan);
-        QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates);
-        QTest::newRow("C") << QLocale::c();
+        QTest::addColumn<QLocale>("reference");
+        const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+        const QLocale english(QLocale::English, QLocale::UnitedStates);
+        QTest::newRow("ja_JP") << japanese << japanese;
+        QTest::newRow("en_US") << english << english;
+        QTest::newRow("C") << QLocale::c() << japanese;
     }
 
     void IgnoresCase() {
@@ -186,29 +192,31 @@ private slots:
     // ties decided deep in the keys included.
     void OrderEqualsQCollatorSort() {
         QFETCH_GLOBAL(QLocale, locale);
+        QFETCH_GLOBAL(QLocale, reference);
         for (const quint32 seed : {1u, 2u, 3u}) {
             const QList<QByteArray> lines = MixedLines(4000, seed);
             CatalogueCollator collator(locale);
             QByteArray failure;
-            QVERIFY2(FollowsReference(lines, collator.Order(lines), locale, failure),
+            QVERIFY2(FollowsReference(lines, collator.Order(lines), reference, failure),
                      failure.constData());
             // Cached keys, a changed line and an appended one keep it so.
             QList<QByteArray> edited = lines;
             edited[17] = edited[18] + "A";
             edited.append(edited[5] + "a");
-            QVERIFY2(FollowsReference(edited, collator.Order(edited), locale, failure),
+            QVERIFY2(FollowsReference(edited, collator.Order(edited), reference, failure),
                      failure.constData());
             const auto textAt = [&lines](qsizetype i, QByteArray& out) { out = lines[i]; };
-            QVERIFY2(
-                FollowsReference(lines, collator.OrderOnce(lines.size(), textAt), locale, failure),
-                failure.constData());
+            QVERIFY2(FollowsReference(lines, collator.OrderOnce(lines.size(), textAt), reference,
+                                      failure),
+                     failure.constData());
         }
     }
 
     // Compare gives QCollator's sign, the empty line before every other.
     void CompareEqualsQCollator() {
         QFETCH_GLOBAL(QLocale, locale);
-        const QCollator reference = ReferenceCollator(locale);
+        QFETCH_GLOBAL(QLocale, reference);
+        const QCollator expected = ReferenceCollator(reference);
         CatalogueCollator collator(locale);
         QList<QByteArray> lines = MixedLines(600, 9);
         lines += {QByteArray(), QByteArray("\x01"), QByteArray(" ")};
@@ -217,14 +225,37 @@ private slots:
             const QByteArray& a = lines[i];
             const QByteArray& b = lines[(i * 7 + 3) % lines.size()];
             QCOMPARE(sign(collator.Compare(a, b)),
-                     sign(reference.compare(ShiftJisCodec::Decode(a), ShiftJisCodec::Decode(b))));
+                     sign(expected.compare(ShiftJisCodec::Decode(a), ShiftJisCodec::Decode(b))));
         }
+    }
+
+    // Equal says what Compare says about equality, and keys nothing.
+    void EqualAgreesWithCompare() {
+        QFETCH_GLOBAL(QLocale, locale);
+        CatalogueCollator collator(locale);
+        QList<QByteArray> lines = MixedLines(600, 13);
+        lines += {QByteArray(),      QByteArray("\x01"), QByteArray("\x7F"),
+                  QByteArray("abc"), QByteArray("ABC"),  QByteArray("\x82\x60\x82\x61\x82\x62")};
+        CatalogueCollator comparing(locale);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            for (const qsizetype j : {i, (i * 7 + 3) % lines.size(), lines.size() - 1 - i}) {
+                const QByteArray& a = lines[i];
+                const QByteArray& b = lines[j];
+                QVERIFY2(collator.Equal(a, b) == (comparing.Compare(a, b) == 0),
+                         qPrintable(a.toHex(' ') + " / " + b.toHex(' ')));
+            }
+        }
+        QVERIFY(collator.Equal("abc", "ABC"));
+        QVERIFY(!collator.Equal("abc", "abd"));
+        QVERIFY(!collator.Equal("", "\x7F"));
+        QCOMPARE(collator.CachedKeyCount(), 0);
     }
 
     // Every character code page 932 holds, and every byte pair it does not,
     // orders as the codec decodes it.
     void EveryDoubleByteCharacterOrdersAsDecoded() {
         QFETCH_GLOBAL(QLocale, locale);
+        QFETCH_GLOBAL(QLocale, reference);
         QList<QByteArray> lines;
         for (int lead = 0x80; lead <= 0xFF; ++lead) {
             for (int trail = 0x30; trail <= 0xFF; ++trail)
@@ -232,7 +263,7 @@ private slots:
         }
         CatalogueCollator collator(locale);
         QByteArray failure;
-        QVERIFY2(FollowsReference(lines, collator.Order(lines), locale, failure),
+        QVERIFY2(FollowsReference(lines, collator.Order(lines), reference, failure),
                  failure.constData());
     }
 
@@ -241,6 +272,68 @@ private slots:
         CatalogueCollator collator(locale);
         const QList<QByteArray> lines{"c", "a", "b"};
         QCOMPARE(collator.Order(lines), QList<qsizetype>({1, 2, 0}));
+    }
+
+    // Japanese readers look for a word in hiragana and in katakana in one
+    // place, and for full-width letters among the Latin ones; a C locale
+    // sorts as Japanese does, not by code point.
+    void KanaOfOneWordSortTogether_data() {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QStringList>("sorted");
+        // Code-point order: あか あさ アカ アサ 亜 Ｂ.
+        QTest::newRow("kana") << QStringList{"アサ", "あさ", "アカ", "あか"}
+                              << QStringList{"あか|アカ", "あさ|アサ"};
+        QTest::newRow("full-width letters before kanji")
+            << QStringList{"亜", "Ｂ", "ａ", "c"} << QStringList{"ａ", "Ｂ", "c", "亜"};
+        QTest::newRow("records by artist")
+            << QStringList{"0,\"ビオラ \",\"b \"", "0,\"ぴあの \",\"a \"", "0,\"びおら \",\"a \"",
+                           "0,\"ピアノ \",\"b \""}
+            << QStringList{"0,\"ぴあの \",\"a \"", "0,\"ピアノ \",\"b \"", "0,\"びおら \",\"a \"",
+                           "0,\"ビオラ \",\"b \""};
+    }
+
+    void KanaOfOneWordSortTogether() {
+        QFETCH_GLOBAL(QLocale, locale);
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, sorted);
+        QList<QByteArray> lines;
+        for (const QString& text : texts)
+            lines.append(ShiftJisCodec::Encode(text));
+        CatalogueCollator collator(locale);
+        collator.Sort(lines);
+        // Each entry of sorted lists the texts, "|" between, that may stand
+        // in either order (they compare equal when case is ignored).
+        qsizetype at = 0;
+        for (const QString& entry : sorted) {
+            QStringList expected = entry.split(QLatin1Char('|'));
+            QStringList got;
+            for (qsizetype n = 0; n < expected.size(); ++n)
+                got.append(ShiftJisCodec::Decode(lines.value(at++)));
+            expected.sort();
+            got.sort();
+            QCOMPARE(got, expected);
+        }
+        QCOMPARE(at, lines.size());
+    }
+    // The one rule the catalogue and the folder lists collate by.
+    void CollationLocaleOfTheDesktop_data() {
+        QTest::addColumn<QLocale>("desktop");
+        QTest::addColumn<QLocale::Language>("language");
+        QTest::newRow("C") << QLocale::c() << QLocale::Japanese;
+        QTest::newRow("C by name") << QLocale(QStringLiteral("C")) << QLocale::Japanese;
+        QTest::newRow("POSIX") << QLocale(QStringLiteral("POSIX")) << QLocale::Japanese;
+        QTest::newRow("ja_JP") << QLocale(QLocale::Japanese, QLocale::Japan) << QLocale::Japanese;
+        QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates)
+                               << QLocale::English;
+        QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany) << QLocale::German;
+    }
+
+    void CollationLocaleOfTheDesktop() {
+        QFETCH(QLocale, desktop);
+        QFETCH(QLocale::Language, language);
+        QCOMPARE(CollationLocale(desktop).language(), language);
+        if (desktop.language() != QLocale::C)
+            QCOMPARE(CollationLocale(desktop), desktop);
     }
 };
 

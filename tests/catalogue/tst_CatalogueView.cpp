@@ -193,14 +193,86 @@ private slots:
         QCOMPARE(view.Groups[1].Titles, Lines{"Three "});
     }
 
-    // The order ignores case, the group key does not: alternating spellings
-    // open a group each time.
-    void CaseVariantsAlternate() {
-        ScoreList& list = ListOf(
-            {Record("0", "abc ", "t1 "), Record("0", "ABC ", "t2 "), Record("0", "abc ", "t3 ")});
+    // The tree groups artists as the sort compares them: spellings that
+    // differ only in letter case (which the sort interleaves) are one group,
+    // shown in the first record's spelling as stored, blanks included.
+    void GroupsFollowTheComparison_data() {
+        QTest::addColumn<Lines>("lines");
+        QTest::addColumn<Lines>("texts");
+        QTest::addColumn<QList<Lines>>("titles");
+        QTest::newRow("case variants interleaved")
+            << Lines{Record("0", "abc ", "t1 "), Record("0", "ABC ", "t2 "),
+                     Record("0", "abc ", "t3 ")}
+            << Lines{"abc "} << QList<Lines>{{"t1 ", "t2 ", "t3 "}};
+        QTest::newRow("three spellings of one band")
+            << Lines{Record("1", "beatles ", "Help "), Record("0", "Beatles ", "Yesterday "),
+                     Record("2", "Beatles ", "Abbey Road "), Record("3", "BEATLES ", "Girl ")}
+            << Lines{"Beatles "} << QList<Lines>{{"Abbey Road ", "Girl ", "Help ", "Yesterday "}};
+        // The blank sorts before the quote that ends the other artist.
+        QTest::newRow("text is the first record's, untrimmed")
+            << Lines{Record("0", "Beatles ", "B "), Record("0", "beatles  ", "A ")}
+            << Lines{"beatles  "} << QList<Lines>{{"A ", "B "}};
+        // The leading blank sorts " Queen " first; trimmed, all three match.
+        QTest::newRow("blanks at the ends and case")
+            << Lines{Record("0", "queen ", "a "), Record("0", "QUEEN ", "c "),
+                     Record("0", " Queen ", "b ")}
+            << Lines{" Queen "} << QList<Lines>{{"b ", "a ", "c "}};
+        QTest::newRow("more than case differs")
+            << Lines{Record("0", "abc ", "t1 "), Record("0", "abd ", "t2 "),
+                     Record("0", "ABC ", "t3 ")}
+            << Lines{"abc ", "abd "} << QList<Lines>{{"t1 ", "t3 "}, {"t2 "}};
+        QTest::newRow("inner blank differs")
+            << Lines{Record("0", "AB ", "t1 "), Record("0", "a b ", "t2 ")} << Lines{"a b ", "AB "}
+            << QList<Lines>{{"t2 "}, {"t1 "}};
+        // The comparison ties katakana with hiragana and full-width with
+        // half-width letters as it ties letter case: ビオラ, びおら, ＡＢＣ, abc.
+        QTest::newRow("kana and width variants")
+            << Lines{Record("0", "\x83\x72\x83\x49\x83\x89 ", "t1 "),
+                     Record("0", "\x82\xD1\x82\xA8\x82\xE7 ", "t2 "),
+                     Record("0", "\x83\x72\x83\x49\x83\x89 ", "t3 "),
+                     Record("0", "\x82\x60\x82\x61\x82\x62 ", "u1 "), Record("0", "abc ", "u2 ")}
+            << Lines{"\x82\x60\x82\x61\x82\x62 ", "\x83\x72\x83\x49\x83\x89 "}
+            << QList<Lines>{{"u1 ", "u2 "}, {"t1 ", "t2 ", "t3 "}};
+        // ハ and バ (83 6E, 83 6F) differ by the voiced mark: other names,
+        // even where the sort, weighing the mark after the titles,
+        // interleaves them.
+        QTest::newRow("voiced mark differs")
+            << Lines{Record("0", "\x83\x6E ", "t1 "), Record("0", "\x83\x6F ", "t2 ")}
+            << Lines{"\x83\x6E ", "\x83\x6F "} << QList<Lines>{{"t1 "}, {"t2 "}};
+        QTest::newRow("voiced mark differs, interleaved")
+            << Lines{Record("0", "\x83\x6E ", "t1 "), Record("0", "\x83\x6F ", "t2 "),
+                     Record("0", "\x83\x6E ", "t3 ")}
+            << Lines{"\x83\x6E ", "\x83\x6F ", "\x83\x6E "}
+            << QList<Lines>{{"t1 "}, {"t2 "}, {"t3 "}};
+        QTest::newRow("Japanese names, case of a Latin part")
+            << Lines{Record("0", "\x8E\x52\x93\x63 band ", "t1 "),
+                     Record("0", "\x8E\x52\x93\x63 Band ", "t2 "),
+                     Record("0", "\x8E\x52\x93\x63 ", "t3 ")}
+            << Lines{"\x8E\x52\x93\x63 ", "\x8E\x52\x93\x63 band "}
+            << QList<Lines>{{"t3 "}, {"t1 ", "t2 "}};
+    }
+
+    void GroupsFollowTheComparison() {
+        QFETCH(Lines, lines);
+        QFETCH(Lines, texts);
+        QFETCH(QList<Lines>, titles);
+        ScoreList& list = ListOf(lines);
         const CatalogueView view = ComputeCatalogueView(list, false, 0, {});
-        QCOMPARE(GroupTexts(view), Lines({"abc ", "ABC ", "abc "}));
-        QCOMPARE(view.Groups[1].Titles, Lines{"t2 "});
+        QCOMPARE(GroupTexts(view), texts);
+        QList<Lines> groupTitles;
+        for (const ArtistGroup& group : view.Groups)
+            groupTitles.append(group.Titles);
+        QCOMPARE(groupTitles, titles);
+        // The same as the view computed without caches.
+        Lines sorted = lines;
+        const CatalogueView expected = ReferenceCatalogueView().Compute(sorted, false, 0, {});
+        QCOMPARE(GroupTexts(expected), texts);
+        for (qsizetype g = 0; g < view.Groups.size(); ++g)
+            QCOMPARE(expected.Groups[g].Titles, titles[g]);
+        // Grouping keys no artist text: the cache holds the lines' keys only.
+        QCOMPARE(list.Collator().CachedKeyCount(), list.Count());
+        // A filter changes the rows, never the tree.
+        QCOMPARE(GroupTexts(ComputeCatalogueView(list, true, 1, "x")), texts);
     }
 
     void BlankArtistOpensGroup() {

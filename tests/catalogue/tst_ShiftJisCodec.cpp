@@ -47,6 +47,66 @@ private slots:
         QCOMPARE(ShiftJisCodec::EncodeLossy(text), bytes);
     }
 
+    // Linux input methods and file names give the JIS-style code points of
+    // these characters; they are stored as code page 932's bytes for the
+    // same character, and read back as code page 932's code points.
+    void EncodesJisStyleCodePoints_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("decoded");
+        const struct {
+            const char* name;
+            char16_t jis;
+            char16_t windows;
+            const char* bytes;
+        } characters[] = {
+            {"wave dash", 0x301C, 0xFF5E, "\x81\x60"},
+            {"double vertical line", 0x2016, 0x2225, "\x81\x61"},
+            {"minus sign", 0x2212, 0xFF0D, "\x81\x7C"},
+            {"em dash", 0x2014, 0x2015, "\x81\x5C"},
+            {"cent sign", 0x00A2, 0xFFE0, "\x81\x91"},
+            {"pound sign", 0x00A3, 0xFFE1, "\x81\x92"},
+            {"not sign", 0x00AC, 0xFFE2, "\x81\xCA"},
+        };
+        for (const auto& c : characters) {
+            const QString jis(QChar(c.jis));
+            const QString windows(QChar(c.windows));
+            const QByteArray bytes(c.bytes);
+            QTest::addRow("%s alone", c.name) << jis << bytes << windows;
+            QTest::addRow("%s in Latin text", c.name)
+                << QStringLiteral("A") + jis + QStringLiteral("B") << "A" + bytes + "B"
+                << QStringLiteral("A") + windows + QStringLiteral("B");
+            // 東京 is 93 8C 8B 9E, 大阪 91 E5 8D E3.
+            QTest::addRow("%s in Japanese text", c.name)
+                << QStringLiteral("東京") + jis + QStringLiteral("大阪")
+                << QByteArray("\x93\x8C\x8B\x9E") + bytes + QByteArray("\x91\xE5\x8D\xE3")
+                << QStringLiteral("東京") + windows + QStringLiteral("大阪");
+            QTest::addRow("%s beside its Windows form", c.name)
+                << jis + windows + jis << bytes + bytes + bytes << windows + windows + windows;
+        }
+        QTest::newRow("all of them")
+            << QStringLiteral("\u301C\u2016\u2212\u2014\u00A2\u00A3\u00AC")
+            << QByteArray("\x81\x60\x81\x61\x81\x7C\x81\x5C\x81\x91\x81\x92\x81\xCA")
+            << QStringLiteral("\uFF5E\u2225\uFF0D\u2015\uFFE0\uFFE1\uFFE2");
+    }
+
+    void EncodesJisStyleCodePoints() {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, decoded);
+        QCOMPARE(ShiftJisCodec::Encode(text), bytes);
+        QCOMPARE(ShiftJisCodec::EncodeLossy(text), bytes);
+        QCOMPARE(ShiftJisCodec::Decode(bytes), decoded);
+        QCOMPARE(ShiftJisCodec::Encode(decoded), bytes);
+    }
+
+    // Beside a character code page 932 cannot hold, the search text still
+    // finds these characters as stored.
+    void LossyEncodingKeepsJisStyleCodePoints() {
+        QCOMPARE(ShiftJisCodec::EncodeLossy(QStringLiteral("\u301C🎸\u2212")),
+                 QByteArray("\x81\x60\0\x81\x7C", 5));
+    }
+
     void DecodesInvalidBytesAsReplacement_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");

@@ -161,9 +161,11 @@ private slots:
             << true << QByteArray() << QByteArray("/x") << QByteArray("[folder]\r\ndefault=/x\r\n");
         QTest::newRow("empty value written")
             << false << QByteArray() << QByteArray() << QByteArray("[folder]\r\ndefault=\r\n");
-        QTest::newRow("value written unchanged")
+        QTest::newRow("value written unchanged") << false << QByteArray() << QByteArray("'/x' ; y")
+                                                 << QByteArray("[folder]\r\ndefault='/x' ; y\r\n");
+        QTest::newRow("value with blank ends written in quotes")
             << false << QByteArray() << QByteArray(" '/x' ; y ")
-            << QByteArray("[folder]\r\ndefault= '/x' ; y \r\n");
+            << QByteArray("[folder]\r\ndefault=\" '/x' ; y \"\r\n");
         QTest::newRow("section appended, others kept")
             << true << QByteArray("; mine\n[other]\nKey = v \n\n") << QByteArray("/x")
             << QByteArray("; mine\n[other]\nKey = v \n\n[folder]\r\ndefault=/x\r\n");
@@ -213,6 +215,156 @@ private slots:
         ini.WriteString("folder", "default", value);
         QCOMPARE(readFile(), after);
         QCOMPARE(dirEntries(), QStringList{QStringLiteral("fretmara.ini")});
+    }
+
+    // Every value reads back exactly as written. One that reading would trim
+    // or unquote is written inside double quotes (which reading removes);
+    // any other is written as it is, as files have always held it.
+    void valueReadsBackExactly_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QByteArray>("stored");
+        const auto quoted = [](const QByteArray& value) { return '"' + value + '"'; };
+        const QList<QByteArray> asTheyAre{
+            "/x",
+            "",
+            "/x y",
+            "/x \"y\"",
+            "\"/x'",
+            "'/x\"",
+            "\"",
+            "'",
+            "\"/x",
+            "/x'",
+            "a\"",
+            ";/x",
+            "=/x",
+            "[x]",
+            Sjis("/楽譜/ソ"),
+            // A full-width blank (81 40) is text; reading trims single bytes only.
+            Sjis("/楽譜　"),
+            Sjis("　/楽譜"),
+        };
+        for (const QByteArray& value : asTheyAre)
+            QTest::addRow("as it is: %s", value.toHex(' ').constData()) << value << value;
+        const QList<QByteArray> inQuotes{
+            "/x/ a ",
+            " /x",
+            " /x ",
+            " ",
+            "  ",
+            "\t/x",
+            "/x\t",
+            "\t",
+            QByteArray("\0/x", 3),
+            QByteArray("/x\0", 3),
+            "\x01/x",
+            "/x\x1F",
+            "\x1A",
+            "/x\x7F ",
+            "\"/x\"",
+            "'/x'",
+            "\"\"",
+            "''",
+            "\"'\"",
+            "\" /x \"",
+            "\"\"/x\"\"",
+            Sjis("/楽譜 "),
+            Sjis(" 楽譜/ソ"),
+            Sjis("\"楽譜\""),
+        };
+        for (const QByteArray& value : inQuotes)
+            QTest::addRow("quoted: %s", value.toHex(' ').constData()) << value << quoted(value);
+    }
+    void valueReadsBackExactly() {
+        QFETCH(QByteArray, value);
+        QFETCH(QByteArray, stored);
+        // Added to a new file, then replacing a value in place.
+        IniFile(path()).WriteString("folder", "default", value);
+        QCOMPARE(readFile(), "[folder]\r\ndefault=" + stored + "\r\n");
+        QCOMPARE(IniFile(path()).ReadString("folder", "default", "FALLBACK"), value);
+        writeFile("[folder]\r\n default = /old \r\nx=1\r\n");
+        IniFile(path()).WriteString("folder", "default", value);
+        QCOMPARE(readFile(), "[folder]\r\n default = " + stored + " \r\nx=1\r\n");
+        const IniFile ini(path());
+        QVERIFY(ini.ValueExists("folder", "default"));
+        QCOMPARE(ini.ReadString("folder", "default", "FALLBACK"), value);
+    }
+
+    // Reading gives back at most kMaxValueChars characters (a double-byte
+    // character counts once); a longer value is refused before anything is
+    // written, so what is stored always reads back whole.
+    void valueLength_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("accepted");
+        const QByteArray kanji = Sjis("譜");
+        const QByteArray kana = Sjis("ｶ");
+        QTest::newRow("2047 ascii") << QByteArray(2047, 'a') << true;
+        QTest::newRow("2048 ascii") << QByteArray(2048, 'a') << false;
+        QTest::newRow("2047 double-byte") << kanji.repeated(2047) << true;
+        QTest::newRow("2048 double-byte") << kanji.repeated(2048) << false;
+        QTest::newRow("2047 half-width kana") << kana.repeated(2047) << true;
+        QTest::newRow("2048 half-width kana") << kana.repeated(2048) << false;
+        QTest::newRow("2047 mixed") << "/" + kanji.repeated(1000) + QByteArray(1046, 'b') << true;
+        QTest::newRow("2048 mixed") << "/" + kanji.repeated(1000) + QByteArray(1047, 'b') << false;
+        QTest::newRow("2047 ending in a double-byte character")
+            << QByteArray(2046, 'a') + kanji << true;
+        QTest::newRow("2048 ending in a double-byte character")
+            << QByteArray(2047, 'a') + kanji << false;
+        // Its quotes are not part of the value.
+        QTest::newRow("2047 with blank ends") << " " + QByteArray(2045, 'a') + " " << true;
+        QTest::newRow("2048 with blank ends") << " " + QByteArray(2046, 'a') + " " << false;
+        QTest::newRow("far too long") << QByteArray(100000, 'a') << false;
+    }
+    void valueLength() {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, accepted);
+        const QString tooLong = QStringLiteral("設定の値が長すぎます（2047 文字まで）");
+        for (const bool fileExists : {false, true}) {
+            const QByteArray content = "[folder]\r\ndefault=/old\r\n";
+            init();
+            if (fileExists)
+                writeFile(content);
+            IniFile ini(path());
+            if (accepted) {
+                IniFile::CheckValue(value);
+                ini.WriteString("folder", "default", value);
+                QCOMPARE(IniFile(path()).ReadString("folder", "default", {}), value);
+                continue;
+            }
+            for (const int call : {0, 1}) {
+                try {
+                    if (call == 0)
+                        IniFile::CheckValue(value);
+                    else
+                        ini.WriteString("folder", "default", value);
+                    QFAIL("a value too long to read back was accepted");
+                } catch (const EIniFileException& e) {
+                    QCOMPARE(e.Message(), tooLong);
+                }
+            }
+            QCOMPARE(dirEntries(),
+                     fileExists ? QStringList{QStringLiteral("fretmara.ini")} : QStringList{});
+            if (fileExists)
+                QCOMPARE(readFile(), content);
+        }
+    }
+
+    // The window refuses a folder before it asks the user: the same check.
+    void checkValueRefusesLineBreaks_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("LF") << QByteArray("/x\ny");
+        QTest::newRow("CR") << QByteArray("/x\r");
+        QTest::newRow("CR LF, too long as well") << QByteArray(3000, 'a') + "\r\n";
+    }
+    void checkValueRefusesLineBreaks() {
+        QFETCH(QByteArray, value);
+        try {
+            IniFile::CheckValue(value);
+            QFAIL("a line break was accepted");
+        } catch (const ELineBreakError& e) {
+            QCOMPARE(e.Message(), QStringLiteral("設定の値に改行を含めることはできません"));
+        }
+        QVERIFY(dirEntries().isEmpty());
     }
 
     void secondWriteReplacesInPlace() {

@@ -100,15 +100,6 @@ QByteArray RequireStorable(const QString& name) {
     return ShiftJisCodec::Encode(name);
 }
 
-// A file picked from the list may have gone since the list was read: its
-// path must never reach the editor. The list is read again for the user.
-void RequireStillThere(const QString& file, TFileListBox* list) {
-    if (file.isEmpty() || QFileInfo(file).isFile())
-        return;
-    list->Update();
-    throw Exception(QStringLiteral("ファイル %1 はもうありません。一覧を読み直しました").arg(file));
-}
-
 // A memo keeps to one line of the catalogue file: each line break is stored
 // as one blank.
 QString OneLine(QString text) {
@@ -499,7 +490,7 @@ void TForm1::FormCreate() {
 
 void TForm1::FormActivate() {
     DirectoryListBox1->repaint();
-    FileListBox1->Update();
+    RereadFileList();
     ShellTreeView1->RefreshTop();
 }
 
@@ -739,7 +730,7 @@ void TForm1::DirectoryListBox1Change() {
 
 void TForm1::DirectoryListBox1Click() {
     DirectoryListBox1->repaint();
-    FileListBox1->Update();
+    RereadFileList();
 }
 
 void TForm1::DirectoryListBox1MouseMove(Qt::KeyboardModifiers, int, int) {
@@ -764,7 +755,7 @@ void TForm1::FileListBox1DblClick() {
     const QString title = WithoutExtension(LastComponent(file));
     RequireStorable(file);
     RequireStorable(artist);
-    RequireStillThere(file, FileListBox1);
+    RequireStillThere(file);
     StaticText1->SetCaption(file);
     LabeledEdit1->SetText(artist);
     LabeledEdit2->SetText(title);
@@ -772,7 +763,7 @@ void TForm1::FileListBox1DblClick() {
 
 void TForm1::ShellTreeView1Click() {
     DirectoryListBox1->repaint();
-    FileListBox1->Update();
+    RereadFileList();
     DirectoryListBox1->SetDirectory(ShellTreeView1->Path());
 }
 
@@ -781,7 +772,7 @@ void TForm1::ShellListView1DblClick() {
 }
 
 void TForm1::ShellListView1Change() {
-    FileListBox1->Update();
+    RereadFileList();
 }
 
 void TForm1::N2Click() {
@@ -789,7 +780,7 @@ void TForm1::N2Click() {
     // A folder the settings file cannot hold, or could not give back whole,
     // is refused before the question.
     const QByteArray stored = RequireStorable(folder);
-    // MERGE: IniFile::CheckValue(stored);
+    IniFile::CheckValue(stored);
     if (!Application().Confirm(QStringLiteral("デフォルトフォルダーに指定:") + folder))
         return;
     Label3->SetCaption(folder);
@@ -806,6 +797,18 @@ void TForm1::N2Click() {
 }
 
 // The file list's menu acts on the file under the pointer when it opened.
+void TForm1::RereadFileList() {
+    DirectoryListBox1->LeaveVanishedFolder();
+    FileListBox1->Update();
+}
+
+void TForm1::RequireStillThere(const QString& file) {
+    if (file.isEmpty() || QFileInfo(file).isFile())
+        return;
+    RereadFileList();
+    throw Exception(QStringLiteral("ファイル %1 はもうありません。一覧を読み直しました").arg(file));
+}
+
 void TForm1::Open1Click() {
     Application().ShellOpenPath(FileListBox1->MenuFileName());
 }
@@ -817,7 +820,7 @@ void TForm1::N3Click() {
     // A name the catalogue cannot hold, or a file gone since the list was
     // read, is refused before the question.
     RequireStorable(file);
-    RequireStillThere(file, FileListBox1);
+    RequireStillThere(file);
     if (!Application().Confirm(oldName + QStringLiteral("から") + newName +
                                QStringLiteral("に楽譜を変えます")))
         return;

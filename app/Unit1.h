@@ -162,6 +162,14 @@ private:
     // catalogue no longer holds it.
     int LoadedRecordIndex(int loadedIndex) const;
 
+    // Lists the board's folder again. A folder gone meanwhile moves the board
+    // up instead, telling the user once: the list never shows the files of a
+    // folder that is no more.
+    void RereadFileList();
+    // A file picked from the list may have gone since the list was read: its
+    // path must never reach the editor. Tells the user and reads the list again.
+    void RequireStillThere(const QString& file);
+
     Environment environment_;
     // The record line and stored path the editor was loaded from; empty while
     // the editor holds no loaded record (a new record being typed).

@@ -98,16 +98,20 @@ void TDirectoryListBox::FolderVanished() {
     if (tellingVanished_) {
         // Another part of the same deletion while the user reads the message.
         try {
-            MoveUpFrom(directory_);
+            LeaveVanishedFolder();
         } catch (const Exception&) {
         }
         return;
     }
     const QScopedValueRollback telling(tellingVanished_, true);
-    Application().Dispatch([this] {
-        MoveUpFrom(directory_);
-        throw EInOutError(EInOutError::CodeFromErrno(ENOENT));
-    });
+    Application().Dispatch([this] { LeaveVanishedFolder(); });
+}
+
+void TDirectoryListBox::LeaveVanishedFolder() {
+    if (directory_.isEmpty() || QFileInfo(directory_).isDir())
+        return;
+    MoveUpFrom(directory_);
+    throw EInOutError(EInOutError::CodeFromErrno(ENOENT));
 }
 
 void TDirectoryListBox::MoveUpFrom(const QString& folder) {

@@ -31,6 +31,11 @@ public:
     // Draws the entries again at once; they are not read again.
     void Repaint() { viewport()->repaint(); }
 
+    // When the current folder is gone (deleted or renamed outside the
+    // program), moves to the nearest folder above it that can be listed and
+    // then fails with the in/out error that tells the user. Otherwise nothing.
+    void LeaveVanishedFolder();
+
     // The folder an entry stands for.
     QString EntryPath(int row) const;
 

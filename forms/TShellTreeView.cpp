@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -19,7 +20,7 @@ const QString TShellTreeView::DesktopRoot = QStringLiteral("rfDesktop");
 
 TShellTreeView::TShellTreeView(QWidget* parent)
     : QTreeView(parent), TControl(this), rootText_(DesktopRoot), rootFolder_(QStringLiteral("/")),
-      rootWatch_(new FolderWatch(this)) {
+      rootWatch_(new FolderWatch(this)), fitColumn_(new QTimer(this)) {
     rootWatch_->OnVanished = [this] { Application().Dispatch([this] { RootVanished(); }); };
     setIndentation(IndentWidth);
     setHeaderHidden(true);
@@ -27,9 +28,15 @@ TShellTreeView::TShellTreeView(QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformRowHeights(true);
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { StopKeepingTop(); });
-    // Long folder names scroll sideways instead of being cut off.
-    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Long folder names scroll sideways instead of being cut off. The width
+    // follows the names once the view has settled: a width worked out while
+    // the watcher takes a deleted folder's node away would read that node.
     header()->setStretchLastSection(false);
+    fitColumn_->setSingleShot(true);
+    fitColumn_->setInterval(0);
+    connect(fitColumn_, &QTimer::timeout, this, [this] { resizeColumnToContents(0); });
+    connect(this, &QTreeView::expanded, fitColumn_, qOverload<>(&QTimer::start));
+    connect(this, &QTreeView::collapsed, fitColumn_, qOverload<>(&QTimer::start));
     Build();
     const QModelIndex top = ViewIndexOf(rootFolder_);
     expand(top);
@@ -192,6 +199,9 @@ void TShellTreeView::Build() {
     connect(proxy_, &QAbstractItemModel::rowsInserted, this, &TShellTreeView::KeepTopInPlace);
     connect(proxy_, &QAbstractItemModel::layoutChanged, this, &TShellTreeView::KeepTopInPlace);
     connect(model_, &QFileSystemModel::directoryLoaded, this, &TShellTreeView::KeepTopInPlace);
+    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(proxy_, signal, fitColumn_, qOverload<>(&QTimer::start));
+    connect(proxy_, &QAbstractItemModel::layoutChanged, fitColumn_, qOverload<>(&QTimer::start));
 }
 
 bool TShellTreeView::IsUnderRoot(const QString& folder) const {

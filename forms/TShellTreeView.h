@@ -5,6 +5,7 @@
 #include <QTreeView>
 
 class FolderWatch;
+class QTimer;
 class QFileSystemModel;
 class RootOnlyProxyModel;
 class TShellListView;
@@ -71,4 +72,5 @@ private:
     // again, until the user or the program scrolls.
     QString keepAtTop_;
     FolderWatch* rootWatch_;
+    QTimer* fitColumn_;
 };

@@ -26,6 +26,8 @@
 #include <QMenu>
 #include <QtTest>
 
+#include <cstdio>
+
 namespace {
 const QString kAddPrompt = QStringLiteral("右ファイル一覧からダブルクリックで楽譜を選択→");
 const QString kFolderPrompt = QStringLiteral("↓右クリックでデフォルトフォルダーに設定");
@@ -272,16 +274,20 @@ private slots:
 
     // ------------------------------------------------------------ deleted folders
 
+    // The click comes before the watch has told: the board leaves the
+    // vanished folder for the one above, and the user is told once.
     void directoryListClickOnAVanishedFolder() {
-        MakeTree(T(), {"A/", "A/a1.pdf"});
+        MakeTree(T(), {"A/", "A/a1.pdf", "t.pdf"});
         TForm1& f = Start();
         f.DirectoryListBox1->SetDirectory(T("A"));
         QVERIFY(QDir(T("A")).removeRecursively());
         QTest::mouseClick(f.DirectoryListBox1->viewport(), Qt::LeftButton, {},
                           ItemCentre(f.DirectoryListBox1, QStringLiteral("A")));
         QCOMPARE(fx->errors, QStringList{"File not found."});
-        QCOMPARE(f.FileListBox1->Count(), 0);
-        QCOMPARE(f.DirectoryListBox1->Directory(), T("A"));
+        QCOMPARE(f.DirectoryListBox1->Directory(), T());
+        QCOMPARE(Items(f.FileListBox1), QStringList{"t.pdf"});
+        QTest::qWait(400);
+        QCOMPARE(fx->errors.size(), 1);
     }
 
     // The handler is run as the tree's click runs it, before the watcher can
@@ -308,9 +314,192 @@ private slots:
         QVERIFY(QDir(T("B")).removeRecursively());
         Application().Dispatch(f.ShellTreeView1->OnClick);
         QCOMPARE(fx->errors, QStringList{"File not found."});
-        QCOMPARE(f.DirectoryListBox1->Directory(), T("B"));
-        QCOMPARE(f.FileListBox1->Count(), 0);
-        QCOMPARE(boardChanges, 0);
+        // The board leaves the vanished folder for the one above it.
+        QCOMPARE(f.DirectoryListBox1->Directory(), T());
+        QCOMPARE(f.FileListBox1->Directory(), T());
+        QCOMPARE(boardChanges, 1);
+    }
+
+    // ------------------------------------------------------------ changed under the window
+
+    // The folder the board and the shell pane show is deleted or renamed
+    // (itself or a folder above it) outside the program: both move to the
+    // nearest folder above it that still exists, and the user is told once.
+    void shownFolderVanishes_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("deleted") << "delete";
+        QTest::newRow("renamed") << "rename";
+        QTest::newRow("folder above renamed") << "rename above";
+        QTest::newRow("folder above deleted") << "delete above";
+    }
+    void shownFolderVanishes() {
+        QFETCH(QString, how);
+        MakeTree(T(), {"rock/", "rock/Beatles/", "rock/Beatles/help.pdf", "rock/r.pdf", "t.pdf"});
+        TForm1& f = Start(T());
+        f.DirectoryListBox1->SetDirectory(T("rock/Beatles"));
+        QCOMPARE(f.ShellListView1->Folder(), T("rock/Beatles"));
+        QString expected = T("rock");
+        if (how == "delete") {
+            QVERIFY(QDir(T("rock/Beatles")).removeRecursively());
+        } else if (how == "rename") {
+            QVERIFY(QDir().rename(T("rock/Beatles"), T("rock/The Beatles")));
+        } else if (how == "rename above") {
+            QVERIFY(QDir().rename(T("rock"), T("Rock")));
+            expected = T();
+        } else {
+            QVERIFY(QDir(T("rock")).removeRecursively());
+            expected = T();
+        }
+        QTRY_COMPARE(f.DirectoryListBox1->Directory(), expected);
+        QCOMPARE(f.FileListBox1->Directory(), expected);
+        QTRY_COMPARE(f.ShellListView1->Folder(), expected);
+        QCOMPARE(f.ShellTreeView1->Path(), expected);
+        QCOMPARE(fx->errors, QStringList{"File not found."});
+        QTest::qWait(400);
+        QCOMPARE(fx->errors.size(), 1);
+    }
+
+    // The shell tree's root, the default folder, goes: the nearest folder
+    // above it becomes the root.
+    void shellRootVanishes() {
+        MakeTree(T(), {"scores/", "scores/A/", "other/"});
+        TForm1& f = Start(T("scores"));
+        QCOMPARE(f.ShellTreeView1->Root(), T("scores"));
+        QVERIFY(QDir(T("scores")).removeRecursively());
+        QTRY_COMPARE(f.ShellTreeView1->Root(), T());
+        QTRY_COMPARE(f.DirectoryListBox1->Directory(), T());
+        QCOMPARE(f.ShellTreeView1->Path(), T());
+        QCOMPARE(f.ShellListView1->Folder(), T());
+        QTRY_VERIFY(ListItem(f.ShellListView1, T("other")).isValid());
+        QCOMPARE(fx->errors, QStringList{"File not found."});
+    }
+
+    // A file that vanished since the list was read never reaches the editor;
+    // the user is told and the list is read again.
+    void vanishedFileIsNotTaken() {
+        MakeTree(T(), {"Band/", "Band/gone.pdf", "Band/kept.pdf"});
+        TForm1& f = Start();
+        f.DirectoryListBox1->SetDirectory(T("Band"));
+        const QStringList before = Editor(f);
+        const QPoint at = ItemCentre(f.FileListBox1, "gone.pdf");
+        QVERIFY(QFile::remove(T("Band/gone.pdf")));
+        DoubleClick(f.FileListBox1->viewport(), at);
+        QCOMPARE(Editor(f), before);
+        QCOMPARE(fx->errors.size(), 1);
+        QVERIFY2(fx->errors[0].contains(T("Band/gone.pdf")), qPrintable(fx->errors[0]));
+        QCOMPARE(Items(f.FileListBox1), QStringList{"kept.pdf"});
+    }
+
+    // The list is read again while its menu is open (the shell pane saw a
+    // change): the commands still act on the file the menu was opened over.
+    void menuActsOnTheFileItOpenedOver_data() {
+        QTest::addColumn<bool>("fileStays");
+        QTest::newRow("file still there") << true;
+        QTest::newRow("file gone meanwhile") << false;
+    }
+    void menuActsOnTheFileItOpenedOver() {
+        QFETCH(bool, fileStays);
+        MakeTree(T(), {"a.pdf", "b.pdf"});
+        TForm1& f = Start();
+        f.DirectoryListBox1->SetDirectory(T());
+        f.StaticText1->SetCaption(T("a.pdf"));
+        const QPoint at = ItemCentre(f.FileListBox1, "b.pdf");
+        fx->answers = {true};
+        RightClick(f.FileListBox1->viewport(), at);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at,
+                                f.FileListBox1->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(f.FileListBox1->viewport(), &event);
+        QMenu* menu = f.PopupMenu2->Menu();
+        QTRY_VERIFY(menu->isVisible());
+        if (!fileStays)
+            QVERIFY(QFile::remove(T("b.pdf")));
+        f.FileListBox1->Update();
+        QCOMPARE(f.FileListBox1->ItemIndex(), -1);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(f.N3->Action()).center());
+        QTRY_VERIFY(!menu->isVisible());
+        if (fileStays) {
+            QCOMPARE(fx->questions, QStringList{"aからb" + kChangeSuffix});
+            QCOMPARE(f.StaticText1->Caption(), T("b.pdf"));
+        } else {
+            QVERIFY(fx->questions.isEmpty());
+            QCOMPARE(fx->errors.size(), 1);
+            QVERIFY(fx->errors[0].contains(T("b.pdf")));
+            QCOMPARE(f.StaticText1->Caption(), T("a.pdf"));
+        }
+    }
+
+    // A right click on the directory list leaves the highlight on the
+    // current folder, which is what "デフォルトフォルダーに指定" stores.
+    void rightClickKeepsTheCurrentFolderHighlighted() {
+        MakeTree(T(), {"A/", "B/"});
+        TForm1& f = Start();
+        f.DirectoryListBox1->SetDirectory(T());
+        const int current = f.DirectoryListBox1->currentRow();
+        QCOMPARE(f.DirectoryListBox1->EntryPath(current), T());
+        RightClick(f.DirectoryListBox1->viewport(), ItemCentre(f.DirectoryListBox1, "B"));
+        QCOMPARE(f.DirectoryListBox1->currentRow(), current);
+        QCOMPARE(f.DirectoryListBox1->selectedItems().size(), 1);
+        QCOMPARE(f.DirectoryListBox1->selectedItems().first(), f.DirectoryListBox1->item(current));
+    }
+
+    // "/x/rock" and "/x/ROCK" are two folders: each becomes the root.
+    void rootsDifferingInCaseAreTwoFolders() {
+        MakeTree(T(), {"rock/", "ROCK/", "ROCK/loud.pdf"});
+        TForm1& f = Start(T("rock"));
+        f.DirectoryListBox1->SetDirectory(T("ROCK"));
+        fx->answers = {true};
+        ChooseFromDirectoryMenu(f);
+        QVERIFY(fx->errors.isEmpty());
+        QCOMPARE(f.ShellTreeView1->Root(), T("ROCK"));
+        QCOMPARE(f.ShellListView1->Folder(), T("ROCK"));
+        QCOMPARE(f.StatusBar1->PanelText(2), T("ROCK"));
+    }
+
+    // A move of the board shows its folder selected in the shell tree,
+    // scrolled into view, however deep it lies.
+    void boardMoveScrollsTheTreeToTheFolder() {
+        QStringList entries;
+        for (int i = 0; i < 60; ++i)
+            entries << QStringLiteral("f%1/").arg(i, 2, 10, QLatin1Char('0'));
+        entries << "f59/deep/"
+                << "f59/deep/er/";
+        MakeTree(T(), entries);
+        TForm1& f = Start(T());
+        f.DirectoryListBox1->SetDirectory(T("f59/deep/er"));
+        QCOMPARE(f.ShellTreeView1->Path(), T("f59/deep/er"));
+        QTRY_VERIFY(TreeNode(f.ShellTreeView1, T("f59/deep/er")).isValid());
+        QTRY_VERIFY(f.ShellTreeView1->viewport()->rect().contains(
+            f.ShellTreeView1->visualRect(TreeNode(f.ShellTreeView1, T("f59/deep/er"))).center()));
+    }
+
+    // Names on disk that are not UTF-8 (a Latin-1 "café") are never taken,
+    // opened or stored as another path.
+    void undecodableNamesAreRefused() {
+        const QByteArray folder = QFile::encodeName(T());
+        QFile raw(QFile::decodeName(folder + "/caf\xe9.pdf"));
+        {
+            // Made through the raw bytes: no QString holds this name.
+            const QByteArray path = folder + "/caf\xe9.pdf";
+            FILE* file = std::fopen(path.constData(), "w");
+            QVERIFY(file);
+            std::fclose(file);
+        }
+        TForm1& f = Start();
+        f.DirectoryListBox1->SetDirectory(T());
+        QCOMPARE(f.FileListBox1->Count(), 1);
+        const QString shown = f.FileListBox1->Items(0);
+        const QStringList before = Editor(f);
+        DoubleClick(f.FileListBox1->viewport(), ItemCentre(f.FileListBox1, shown));
+        QCOMPARE(Editor(f), before);
+        ChooseFromFileMenu(f, f.Open1, ItemCentre(f.FileListBox1, shown));
+        fx->answers = {true};
+        ChooseFromFileMenu(f, f.N3, ItemCentre(f.FileListBox1, shown));
+        QCOMPARE(Editor(f), before);
+        QVERIFY(fx->opened.isEmpty());
+        QVERIFY(fx->questions.isEmpty());
+        QCOMPARE(fx->errors.size(), 3);
+        for (const QString& e : std::as_const(fx->errors))
+            QVERIFY2(e.contains(QStringLiteral("UTF-8")), qPrintable(e));
     }
 
     // ------------------------------------------------------------ taking a file
@@ -363,8 +552,7 @@ private slots:
         QCOMPARE(Items(f.FileListBox1), QStringList{"shown.pdf"});
         QCOMPARE(f.DirectoryListBox1->findItems(".hidden", Qt::MatchExactly).size(), 0);
         f.StaticText1->SetCaption(T(".pdf"));
-        f.FileListBox1->SetItemIndex(0);
-        f.N3->Click();
+        ChooseFromFileMenu(f, f.N3, ItemCentre(f.FileListBox1, "shown.pdf"));
         QCOMPARE(fx->questions, QStringList{"から"
                                             "shown" +
                                             kChangeSuffix});
@@ -560,6 +748,8 @@ private slots:
         ChooseFromDirectoryMenu(f);
         QCOMPARE(fx->errors.size(), 1);
         QVERIFY2(fx->errors[0].contains(message), qPrintable(fx->errors[0]));
+        // Refused before the question is asked.
+        QVERIFY(fx->questions.isEmpty());
         QVERIFY(!QFile::exists(fx->SettingsFilePath()));
         QCOMPARE(f.Label3->Caption(), kFolderPrompt);
         QCOMPARE(f.StatusBar1->PanelText(2), kStatusPrompt);

@@ -7,6 +7,15 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+// How long to wait for the frame: a desktop without a window manager never
+// draws one.
+constexpr int kFrameWaitStepMs = 10;
+constexpr int kFrameWaitSteps = 50;
+} // namespace
 
 TForm::TForm(QWidget* parent) : QMainWindow(parent), client_(new TPanel(this)) {
     client_->SetBevelOuter(TBevel::bvNone);
@@ -19,12 +28,29 @@ void TForm::SetClientSize(int width, int height) {
 }
 
 void TForm::ShowCentered() {
+    Centre();
+    show();
+    // The window manager's frame is known only once the window is mapped, a
+    // moment later; the window is centred again with it, once, before the
+    // user can have moved it.
+    auto* wait = new QTimer(this);
+    wait->setInterval(kFrameWaitStepMs);
+    connect(wait, &QTimer::timeout, this, [this, wait, steps = 0]() mutable {
+        const bool framed = windowHandle() && !windowHandle()->frameMargins().isNull();
+        if (framed)
+            Centre();
+        if (framed || ++steps >= kFrameWaitSteps)
+            wait->deleteLater();
+    });
+    wait->start();
+}
+
+void TForm::Centre() {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect r = frameGeometry();
         r.moveCenter(screen->availableGeometry().center());
         move(r.topLeft());
     }
-    show();
 }
 
 void TForm::changeEvent(QEvent* event) {

@@ -29,6 +29,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Puts the centre of the window, frame included, on the desktop's centre.
+    void Centre();
+
     TPanel* client_;
     bool activated_ = false;
 };

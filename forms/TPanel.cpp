@@ -2,10 +2,14 @@
 
 #include "AlignArranger.h"
 
+#include <QApplication>
 #include <QPainter>
 
 TPanel::TPanel(QWidget* parent) : QFrame(parent), TControl(this) {
     setAutoFillBackground(true);
+    // A panel has the button face colour of its own; it never takes on the
+    // colour of the panel it lies in (the olive folder board).
+    SetColor(QApplication::palette().color(QPalette::Button));
     SetBevelOuter(TBevel::bvRaised);
 }
 

@@ -8,7 +8,11 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
+
 #include <QTimer>
+#include <algorithm>
+#include <array>
 
 TShellListView::TShellListView(QWidget* parent)
     : QTableView(parent), TControl(this), model_(new QFileSystemModel(this)),
@@ -22,10 +26,8 @@ TShellListView::TShellListView(QWidget* parent)
     sortByColumn(0, Qt::AscendingOrder);
     setShowGrid(true);
     setWordWrap(false);
-    // Name, size, type and date, wide enough to read at the pane's size.
-    const int widths[] = {160, 70, 80, 120};
-    for (int column = 0; column < 4; ++column)
-        horizontalHeader()->resizeSection(column, widths[column]);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSectionsMovable(false);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(18);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -61,6 +63,31 @@ TShellListView::TShellListView(QWidget* parent)
             changeTimer_->start();
     });
     SetFolder(root_);
+}
+
+void TShellListView::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    FitColumns();
+}
+
+void TShellListView::FitColumns() {
+    // The name always fits the pane; size, type and date follow, in that
+    // order, as far as the pane is wide enough for them, so no sideways
+    // scrolling is ever needed.
+    constexpr int kMinNameWidth = 110;
+    constexpr std::array<int, 3> kDetailWidths = {70, 90, 125};
+    const int available = width() - 2 * frameWidth() - verticalScrollBar()->sizeHint().width();
+    int name = available;
+    for (int column = 1; column <= static_cast<int>(kDetailWidths.size()); ++column) {
+        const int detail = kDetailWidths[static_cast<size_t>(column - 1)];
+        const bool fits = name - detail >= kMinNameWidth;
+        setColumnHidden(column, !fits);
+        if (fits) {
+            name -= detail;
+            setColumnWidth(column, detail);
+        }
+    }
+    setColumnWidth(0, std::max(name, 1));
 }
 
 void TShellListView::SetRoot(const QString& folder) {

@@ -34,11 +34,13 @@ public:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void ItemsChanged(const QModelIndex& parent);
     void Activate(const QString& path, bool isFolder);
     void FolderVanished();
+    void FitColumns();
 
     QFileSystemModel* model_;
     QTimer* changeTimer_;

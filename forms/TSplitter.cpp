@@ -3,8 +3,22 @@
 #include "AlignArranger.h"
 
 #include <QMouseEvent>
-#include <QRubberBand>
+#include <QPainter>
 #include <algorithm>
+
+// The line that follows the pointer while a splitter is dragged: a hatched
+// bar the width of the splitter, drawn over whatever lies beneath.
+class SplitterLine : public QWidget {
+public:
+    explicit SplitterLine(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), QBrush(Qt::black, Qt::Dense4Pattern));
+    }
+};
 
 TSplitter::TSplitter(QWidget* parent) : QWidget(parent), TControl(this) {
     setAutoFillBackground(true);
@@ -79,9 +93,10 @@ void TSplitter::mousePressEvent(QMouseEvent* event) {
         return;
     pressedAt_ = event->globalPosition().toPoint();
     if (!line_)
-        line_ = new QRubberBand(QRubberBand::Line, parentWidget());
+        line_ = new SplitterLine(parentWidget());
     line_->setGeometry(geometry());
     line_->show();
+    line_->raise();
 }
 
 void TSplitter::mouseMoveEvent(QMouseEvent* event) {

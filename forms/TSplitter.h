@@ -5,7 +5,7 @@
 #include <QColor>
 #include <QWidget>
 
-class QRubberBand;
+class SplitterLine;
 
 // Resizes the control it touches on its aligned side. While the user drags, a
 // line follows the pointer; the size is applied when the button is released,
@@ -35,5 +35,5 @@ private:
     int Offset(const QPoint& global) const;
 
     QPoint pressedAt_;
-    QRubberBand* line_ = nullptr;
+    SplitterLine* line_ = nullptr;
 };

@@ -1,32 +1,34 @@
 #include "TStatusBar.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QSizeGrip>
 
-TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent), TControl(this) {
-    setSizeGripEnabled(true);
-    setContentsMargins(0, 0, 0, 0);
+TStatusBar::TStatusBar(QWidget* parent)
+    : QFrame(parent), TControl(this), layout_(new QHBoxLayout(this)) {
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    layout_->addWidget(new QSizeGrip(this), 0, Qt::AlignRight | Qt::AlignBottom);
 }
 
 void TStatusBar::AddPanel(int width, const QString& text) {
+    // Every panel but the last keeps its width.
     if (!panels_.empty()) {
-        // Only the last panel stretches.
         QLabel* previous = panels_.back();
-        removeWidget(previous);
-        addWidget(previous, 0);
-        previous->show();
+        previous->setFixedWidth(previous->minimumWidth());
+        layout_->setStretchFactor(previous, 0);
     }
     auto* label = new QLabel(text, this);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setMinimumWidth(width);
-    if (!panels_.empty())
-        panels_.back()->setFixedWidth(panels_.back()->minimumWidth());
-    addWidget(label, 1);
+    layout_->insertWidget(static_cast<int>(panels_.size()), label, 1);
     panels_.push_back(label);
 }
 
 QString TStatusBar::PanelText(int index) const {
     return panels_.at(index)->text();
 }
+
 void TStatusBar::SetPanelText(int index, const QString& text) {
     panels_.at(index)->setText(text);
 }

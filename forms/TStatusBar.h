@@ -2,13 +2,15 @@
 
 #include "TControl.h"
 
-#include <QStatusBar>
+#include <QFrame>
 #include <vector>
 
+class QHBoxLayout;
 class QLabel;
 
-// A status bar of fixed-width panels; the last one runs on to the right end.
-class TStatusBar : public QStatusBar, public TControl {
+// A status bar of fixed-width panels laid edge to edge from its left end;
+// the last one runs on to the size grip at the right end.
+class TStatusBar : public QFrame, public TControl {
     Q_OBJECT
 public:
     explicit TStatusBar(QWidget* parent);
@@ -20,5 +22,6 @@ public:
     QLabel* Panel(int index) const { return panels_.at(index); }
 
 private:
+    QHBoxLayout* layout_;
     std::vector<QLabel*> panels_;
 };

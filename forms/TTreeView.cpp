@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPainter>
 
 TTreeView::TTreeView(QWidget* parent)
     : QTreeView(parent), TControl(this), model_(new TwoLevelTreeModel(this)) {
@@ -105,6 +106,43 @@ void TTreeView::Select(int top, int child) {
     if (!index.isValid())
         return;
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+void TTreeView::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const {
+    const int indent = indentation();
+    const QRect own(rect.right() + 1 - indent, rect.top(), indent, rect.height());
+    const int midX = own.left() + indent / 2;
+    const int midY = own.top() + own.height() / 2;
+    const auto hasNextSibling = [](const QModelIndex& i) {
+        return i.sibling(i.row() + 1, 0).isValid();
+    };
+    painter->save();
+    QPen dotted(palette().color(QPalette::Mid), 0);
+    dotted.setDashPattern({1, 1});
+    painter->setPen(dotted);
+    // The line from the node above (none over the very first node), on to
+    // the next sibling, and across to the node's text.
+    const bool first = !index.parent().isValid() && index.row() == 0;
+    painter->drawLine(midX, first ? midY : own.top(), midX,
+                      hasNextSibling(index) ? own.bottom() : midY);
+    painter->drawLine(midX, midY, own.right(), midY);
+    // The lines of the levels above that go on below this row.
+    int x = midX - indent;
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent(), x -= indent) {
+        if (hasNextSibling(up))
+            painter->drawLine(x, own.top(), x, own.bottom());
+    }
+    if (model()->hasChildren(index)) {
+        const QRect box(midX - 4, midY - 4, 8, 8);
+        painter->setPen(palette().color(QPalette::Mid));
+        painter->fillRect(box, palette().base());
+        painter->drawRect(box);
+        painter->setPen(palette().color(QPalette::Text));
+        painter->drawLine(midX - 2, midY, midX + 2, midY);
+        if (!isExpanded(index))
+            painter->drawLine(midX, midY - 2, midX, midY + 2);
+    }
+    painter->restore();
 }
 
 void TTreeView::mousePressEvent(QMouseEvent* event) {

@@ -50,6 +50,9 @@ protected:
     QWidget* MouseTarget() const override { return viewport(); }
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // The classic tree's dotted lines, root lines and boxed expand buttons.
+    void drawBranches(QPainter* painter, const QRect& rect,
+                      const QModelIndex& index) const override;
 
 private:
     QModelIndex SelectedIndex() const;

@@ -26,9 +26,13 @@
 #include "TStringGrid.h"
 #include "TTreeView.h"
 
+#include "MessageDialogs.h"
+
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -192,6 +196,92 @@ private slots:
         QCOMPARE(f.LabeledEdit1->Color(), pale);
         QCOMPARE(f.LabeledEdit2->Color(), pale);
         QCOMPARE(f.StaticText2->Color(), pale);
+        // A panel inside the olive board keeps the button face colour.
+        QCOMPARE(f.Panel4->Color(), QApplication::palette().color(QPalette::Button));
+        QCOMPARE(f.Panel1->Color(), QApplication::palette().color(QPalette::Button));
+    }
+
+    // The status panels lie edge to edge from the bar's left end.
+    void statusPanelsStartAtTheirDesignedPlaces() {
+        TForm1& f = fixture->Form();
+        QCOMPARE(f.StatusBar1->Panel(0)->x(), 0);
+        QCOMPARE(f.StatusBar1->Panel(1)->x(), 300);
+        QCOMPARE(f.StatusBar1->Panel(2)->x(), 400);
+        QVERIFY(f.StatusBar1->Panel(2)->geometry().right() >= f.StatusBar1->width() - 20);
+    }
+
+    // At the designed width the shell list shows the names whole, with no
+    // sideways scrolling; widening the pane brings in size, type and date.
+    void shellListColumnsFitThePane() {
+        TForm1& f = fixture->Form();
+        QTableView* list = f.ShellListView1;
+        auto visibleWidth = [list] {
+            int sum = 0;
+            for (int c = 0; c < list->model()->columnCount(); ++c)
+                sum += list->isColumnHidden(c) ? 0 : list->columnWidth(c);
+            return sum;
+        };
+        QVERIFY(!list->isColumnHidden(0));
+        QVERIFY(visibleWidth() <= list->viewport()->width());
+        QVERIFY(list->columnWidth(0) >= 100);
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
+        // Wider, as a drag of its splitter makes it: size and type come in.
+        f.Panel6->SetWidth(f.Panel6->Width() + 230);
+        QVERIFY(!list->isColumnHidden(1) && !list->isColumnHidden(2));
+        QVERIFY(visibleWidth() <= list->viewport()->width());
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
+        // A wider window gives room for the date as well.
+        f.resize(f.width() + 200, f.height());
+        f.Panel6->SetWidth(f.Panel6->Width() + 200);
+        QVERIFY(!list->isColumnHidden(3));
+        QVERIFY(visibleWidth() <= list->viewport()->width());
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
+    }
+
+    // The window manager shows a box's caption in full only when the box is
+    // wide enough; a short message must not make it narrow.
+    void messageBoxesAreWideEnoughForTheCaption() {
+        int width = 0;
+        QTimer::singleShot(0, [&width] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            width = box->width();
+            box->close();
+        });
+        MessageDialogs::Error(QStringLiteral("Fretmara"), QStringLiteral("File not found."));
+        QVERIFY(width >= 320);
+    }
+
+    // Nodes hang from dotted lines with boxed expand buttons, as the
+    // desktop's tree control draws them by default.
+    void artistTreeDrawsItsLines() {
+        TForm1& f = fixture->Form();
+        f.TreeView1->BeginUpdate();
+        f.TreeView1->SetGroups({{"A ", {"1 "}}, {"B ", {"2 "}}});
+        f.TreeView1->EndUpdate();
+        f.TreeView1->expand(f.TreeView1->model()->index(0, 0));
+        const QImage image = f.TreeView1->viewport()->grab().toImage();
+        const QRect first = f.TreeView1->visualRect(f.TreeView1->model()->index(0, 0));
+        const QRect child = f.TreeView1->visualRect(
+            f.TreeView1->model()->index(0, 0, f.TreeView1->model()->index(0, 0)));
+        const QColor base = f.TreeView1->palette().color(QPalette::Base);
+        auto inked = [&](int x, int y0, int y1) {
+            int n = 0;
+            for (int y = y0; y <= y1; ++y)
+                n += image.pixelColor(x, y) != base;
+            return n;
+        };
+        // The root line runs down the first column past the child row, to B.
+        const int rootX = f.TreeView1->indentation() / 2;
+        QVERIFY(inked(rootX, child.top(), child.bottom()) >= child.height() / 3);
+        // The child's own line runs across to its text.
+        const int childY = child.center().y();
+        int across = 0;
+        for (int x = f.TreeView1->indentation() + 2; x < child.left() - 1; ++x)
+            across += image.pixelColor(x, childY) != base;
+        QVERIFY(across >= 3);
+        QVERIFY(first.isValid());
     }
 
     void splittersSnapClosedAtThirtyPixels() {

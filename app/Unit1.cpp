@@ -11,6 +11,7 @@
 #include "IniFile.h"
 #include "IntegerText.h"
 #include "NameEncoding.h"
+#include "PathOnDisk.h"
 #include "RecordLine.h"
 #include "ScoreList.h"
 #include "SettingsPath.h"
@@ -225,6 +226,8 @@ void TForm1::CreateEditor() {
     Memo1->SetBounds(2, 42, 457, 53);
     Memo1->SetText(QStringLiteral("Memo"));
     Memo1->viewport()->setCursor(Qt::IBeamCursor);
+    // Line breaks cannot be stored in a record's line; say what happens to them.
+    Memo1->SetHint(QStringLiteral("メモの改行は空白として保存されます"));
 
     SpeedButton3 = new TSpeedButton(Panel2);
     SpeedButton3->SetBounds(2, 96, 23, 22);
@@ -459,8 +462,8 @@ void TForm1::FormCreate() {
     IniFile = std::make_unique<::IniFile>(SettingsPath(environment_.ExecutablePath));
     try {
         if (IniFile->ValueExists(kFolderSection, kDefaultKey)) {
-            Label3->SetCaption(Decode(IniFile->ReadString(
-                kFolderSection, kDefaultKey, ShiftJisCodec::EncodeLossy(Label3->Caption()))));
+            Label3->SetCaption(PathOnDisk::Resolve(Decode(IniFile->ReadString(
+                kFolderSection, kDefaultKey, ShiftJisCodec::EncodeLossy(Label3->Caption())))));
             DirectoryListBox1->SetDirectory(Label3->Caption());
             ShellTreeView1->SetRoot(Label3->Caption());
             StatusBar1->SetPanelText(2, Label3->Caption());
@@ -532,7 +535,7 @@ void TForm1::StringGrid1Click() {
     // Names are shown as typed, without the blank the record line appends.
     LabeledEdit1->SetText(Decode(Blanks::WithoutAppendedBlank(StringGrid1->Cells(1, r))));
     LabeledEdit2->SetText(Decode(Blanks::WithoutAppendedBlank(StringGrid1->Cells(2, r))));
-    StaticText1->SetCaption(Decode(StringGrid1->Cells(3, r)));
+    StaticText1->SetCaption(PathOnDisk::Resolve(Decode(StringGrid1->Cells(3, r))));
     Memo1->SetText(Decode(StringGrid1->Cells(4, r)));
     Label1->SetCaption(Decode(StringGrid1->Cells(5, r)));
     loadedPath_ = StringGrid1->Cells(3, r);

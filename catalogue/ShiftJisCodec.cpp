@@ -144,6 +144,37 @@ template <typename Visit> void ForEachCharacter(const QString& text, Visit visit
 
 } // namespace
 
+QString ShiftJisCodec::JisStyle(QString text) {
+    for (QChar& c : text) {
+        switch (c.unicode()) {
+        case 0xFFE0:
+            c = QChar(0x00A2);
+            break;
+        case 0xFFE1:
+            c = QChar(0x00A3);
+            break;
+        case 0xFFE2:
+            c = QChar(0x00AC);
+            break;
+        case 0x2015:
+            c = QChar(0x2014);
+            break;
+        case 0x2225:
+            c = QChar(0x2016);
+            break;
+        case 0xFF0D:
+            c = QChar(0x2212);
+            break;
+        case 0xFF5E:
+            c = QChar(0x301C);
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
 QString ShiftJisCodec::Decode(QByteArrayView bytes) {
     // Code page 932 maps 0x00-0x7F to the same code points (0x5C is the backslash).
     if (IsAscii(bytes))

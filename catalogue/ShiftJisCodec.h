@@ -16,4 +16,8 @@ public:
     // For search texts only: characters code page 932 cannot hold become a
     // byte sequence that matches nothing stored (never throws).
     static QByteArray EncodeLossy(const QString& text);
+    // The text with the characters that Linux input methods and file names
+    // write under JIS-style code points (U+301C WAVE DASH for ～ U+FF5E, and
+    // six more) in that spelling. Both spellings encode to the same bytes.
+    static QString JisStyle(QString text);
 };

@@ -351,7 +351,7 @@ private slots:
         QCOMPARE(f.SpeedButton2->toolTip(), QStringLiteral("新規追加"));
         QCOMPARE(f.SpeedButton4->toolTip(), QStringLiteral("アーティスト検索取消"));
         QCOMPARE(f.StringGrid1->toolTip(), QStringLiteral("右クリック　アーティスト検索　削除"));
-        QVERIFY(f.Memo1->toolTip().isEmpty());
+        QCOMPARE(f.Memo1->toolTip(), QStringLiteral("メモの改行は空白として保存されます"));
         QVERIFY(f.toolTip().isEmpty());
         QCOMPARE(f.StatusBar1->PanelCount(), 3);
         QCOMPARE(f.StatusBar1->PanelText(1), QStringLiteral("Version 1.2"));

@@ -1,23 +1,40 @@
 #!/usr/bin/env bash
-# Starts the real program in a real X server and drives it as a user would:
-# the first run, adding a score from the folder board, and quitting through
-# the file menu with the keyboard. Usage: run_e2e.sh <fretmara executable> <help pdf>
+# Starts the real program in a real X server with a window manager and drives
+# it as a user would: the first run, adding a score from the folder board,
+# text typed as an input method gives it, the mouse wheel over a box without
+# the focus, opening a score through the desktop's opener, starting in a
+# folder that cannot be read or that is gone, and quitting through the file
+# menu with the keyboard. Usage: run_e2e.sh <fretmara executable>
+# With E2E_SHOTS=<folder> it leaves screenshots there.
 set -euo pipefail
 
 exe=$1
 shots=${E2E_SHOTS:-}
 work=$(mktemp -d)
+chmod 755 "$work"
 xvfb_pid=""
+wm_pid=""
 app_pid=""
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    chmod -R u+rwx "$work" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+fail() {
+    shot failure
+    echo "FAIL: $*"
+    exit 1
+}
+passed=0
+pass() {
+    passed=$((passed + 1))
+    echo "ok: $*"
+}
 
-# A display of our own.
+# A display of our own, with a window manager that frames windows.
 for n in $(seq 91 140); do
     if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
 done
@@ -26,21 +43,66 @@ xvfb_pid=$!
 export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+if command -v openbox >/dev/null; then
+    openbox >/dev/null 2>&1 &
+    wm_pid=$!
+    sleep 0.5
+fi
 unset QT_QPA_PLATFORM
+export LC_ALL=C.UTF-8
+
+shot() { [ -n "$shots" ] && import -window root "$shots/$1.png" 2>/dev/null || true; }
+
+# ---------------------------------------------------------------- helpers
 
 prog="$work/program"
-mkdir -p "$prog" "$work/scores/ギター弾き"
+mkdir -p "$prog" "$work/scores/ギター弾き" "$work/bin"
 cp "$exe" "$prog/fretmara"
 printf 'x' > "$work/scores/ギター弾き/練習曲 1.pdf"
 catalogue="$prog/楽譜一覧.csv"
+prompt_sjis=$(printf '右ファイル一覧からダブルクリックで楽譜を選択→' | iconv -f UTF-8 -t CP932)
 
-start() {
-    (cd "$work" && exec "$prog/fretmara") &
-    app_pid=$!
-    wid=$(xdotool search --sync --onlyvisible --name '^Fretmara$' | head -n 1)
-    [ -n "$wid" ] || fail "no window titled Fretmara"
-    sleep 1
+# The windows titled Fretmara of the program: the main window is the wide one.
+windows() { xdotool search --onlyvisible --name '^Fretmara$' 2>/dev/null || true; }
+width_of() { xdotool getwindowgeometry --shell "$1" | sed -n 's/^WIDTH=//p'; }
+main_window() {
+    local w
+    for w in $(windows); do [ "$(width_of "$w")" -ge 1000 ] && { echo "$w"; return; }; done
 }
+message_box() {
+    local w
+    for w in $(windows); do [ "$(width_of "$w")" -lt 1000 ] && { echo "$w"; return; }; done
+}
+wait_for() { # wait_for <function> <what>
+    local found=""
+    for _ in $(seq 100); do
+        found=$($1)
+        [ -n "$found" ] && { echo "$found"; return; }
+        sleep 0.1
+    done
+    fail "no $2"
+}
+
+# start [runner...]: starts the program from $start_dir (default: $work).
+start() {
+    (cd "${start_dir:-$work}" && exec "$@" "$prog/fretmara") &
+    app_pid=$!
+}
+attach() {
+    wid=$(wait_for main_window "main window")
+    sleep 1
+    # xwininfo gives the client's place on the screen whatever frame holds it.
+    local info
+    info=$(xwininfo -id "$wid")
+    wx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    wy=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    WIDTH=$(sed -n 's/.*Width: *//p' <<<"$info")
+    HEIGHT=$(sed -n 's/.*Height: *//p' <<<"$info")
+    menu=$((HEIGHT - 454))
+}
+# Client-area coordinates (below the menu bar) to the screen.
+at() { echo $((wx + $1)) $((wy + menu + $2)); }
+click() { xdotool mousemove $(at "$1" "$2") sleep 0.1 click "${3:-1}"; sleep 0.3; }
 quit_by_menu() {
     xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
     xdotool key --window "$wid" alt+f
@@ -53,45 +115,184 @@ quit_by_menu() {
     app_pid=""
     [ "$status" -eq 0 ] || fail "exit status $status"
 }
-shot() { [ -n "$shots" ] && import -window root "$shots/$1.png" || true; }
+sjis() { printf '%s' "$1" | iconv -f UTF-8 -t CP932; }
 
-# First run: an empty catalogue appears, no settings file.
+# Places of the controls in the client area.
+ADD_SAVE="$((201 + 1 + 52 + 37)) $((1 + 144 + 12))"
+CHANGE_SAVE="$((201 + 1 + 127 + 37)) $((1 + 144 + 12))"
+NEW_RECORD="$((201 + 1 + 27 + 12)) $((1 + 144 + 12))"
+OPEN_SCORE="$((201 + 1 + 2 + 11)) $((1 + 96 + 11))"
+ARTIST="$((201 + 1 + 80 + 100)) $((1 + 2 + 10))"
+TITLE="$((201 + 1 + 80 + 100)) $((1 + 22 + 10))"
+CATEGORY="$((201 + 1 + 368 + 30)) $((1 + 2 + 10))"
+DRIVES="$((678 + 1 + 1 + 60)) $((1 + 17 + 9))"
+DIRECTORIES="$((678 + 40)) $((1 + 36 + 40))"
+FIRST_FILE="$((678 + 40)) $((1 + 36 + 84 + 3 + 9))"
+
+# ---------------------------------------------------------------- first run
+
 start
+attach
 [ -f "$catalogue" ] || fail "no catalogue file"
 [ ! -s "$catalogue" ] || fail "catalogue not empty"
 [ ! -e "$prog/fretmara.ini" ] || fail "settings file created"
+# The window, frame included, sits in the middle of the desktop.
+if [ -n "$wm_pid" ]; then
+    extents=$(xprop -id "$wid" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+    read -r left right top bottom <<<"$extents"
+    cx=$((wx - left + (WIDTH + left + right) / 2))
+    cy=$((wy - top + (HEIGHT + top + bottom) / 2))
+    [ "$cx" -ge 638 ] && [ "$cx" -le 642 ] && [ "$cy" -ge 398 ] && [ "$cy" -le 402 ] ||
+        fail "window centre at $cx,$cy"
+    pass "window centred with its frame"
+fi
 shot first-run
 quit_by_menu
 [ ! -s "$catalogue" ] || fail "closing wrote the catalogue"
 [ ! -e "$prog/fretmara.ini" ] || fail "closing wrote settings"
+pass "first run"
+
+# ---------------------------------------------------------------- adding a score
 
 # The usual way a score enters the catalogue: the board is on the artist's
-# folder, double-click the file in add mode, add-save.
-# The settings file holds its folder as Shift-JIS, as the program writes it.
+# folder, double-click the file in add mode, add-save. The settings file
+# holds its folder as Shift-JIS, as the program writes it.
 printf '[folder]\r\ndefault=%s\r\n' "$work/scores/ギター弾き" | iconv -f UTF-8 -t CP932 > "$prog/fretmara.ini"
 start
-geom=$(xdotool getwindowgeometry --shell "$wid")
-eval "$geom"
-menu=$(( HEIGHT - 454 ))
-# The file list's first item, inside the folder board.
+attach
 # The shell pane reads the folder in the background; let it settle first.
-sleep 2
-xdotool mousemove --window "$wid" $(( 678 + 40 )) $(( menu + 124 + 9 ))
+sleep 1
+xdotool mousemove $(at $FIRST_FILE)
 sleep 0.3
 xdotool click 1
 sleep 0.5
 xdotool click --repeat 2 --delay 80 1
 sleep 0.5
 shot file-taken
-# "追加保存"
-xdotool mousemove --window "$wid" $(( 201 + 1 + 52 + 37 )) $(( menu + 1 + 144 + 12 ))
-xdotool click 1
-sleep 0.5
+click $ADD_SAVE
 shot added
 quit_by_menu
-# The record is in the file as Shift-JIS bytes, CR LF.
-printf '3,"ギター弾き ","練習曲 1 ","%s",\r\n' "$work/scores/ギター弾き/練習曲 1.pdf" |
-    iconv -f UTF-8 -t CP932 > "$work/expected.csv"
+{ printf '3,"ギター弾き ","練習曲 1 ","%s",\r\n' "$work/scores/ギター弾き/練習曲 1.pdf" |
+    iconv -f UTF-8 -t CP932; } > "$work/expected.csv"
 cmp -s "$catalogue" "$work/expected.csv" ||
     fail "catalogue holds [$(iconv -f CP932 -t UTF-8 "$catalogue")], expected [$(iconv -f CP932 -t UTF-8 "$work/expected.csv")]"
-echo "e2e: 1 passed, 0 failed"
+pass "a score added from the folder board"
+
+# ---------------------------------------------------------------- typed text
+
+# Characters as Linux input methods give them (WAVE DASH, MINUS SIGN, ...)
+# are stored as the bytes of the same characters in the code page.
+: > "$catalogue"
+rm -f "$prog/fretmara.ini"
+start
+attach
+click $ARTIST
+xdotool type --delay 60 'A〜B−C'
+click $TITLE
+xdotool type --delay 60 '練習曲‖£'
+click $ADD_SAVE
+shot typed
+quit_by_menu
+{ printf '3,"A'; printf '\x81\x60'; printf 'B'; printf '\x81\x7C'; printf 'C ","'
+  sjis '練習曲'; printf '\x81\x61\x81\x92 ",'; printf '%s' "$prompt_sjis"; printf ',\r\n'; } > "$work/expected.csv"
+cmp -s "$catalogue" "$work/expected.csv" ||
+    fail "typed text stored as [$(od -An -tx1 "$catalogue" | tr -d '\n')]"
+pass "typed JIS-style characters stored as code page bytes"
+
+# ---------------------------------------------------------------- the mouse wheel
+
+# A wheel turned over the category box while the list has the focus changes
+# nothing: the change-save stores the category as it was.
+before=$(od -An -tx1 "$catalogue")
+start
+attach
+xdotool mousemove $(at 300 300) # over the list, which takes the focus
+sleep 0.3
+xdotool mousemove $(at $CATEGORY)
+sleep 0.2
+xdotool click 5
+sleep 0.2
+xdotool click 5
+sleep 0.3
+click $CHANGE_SAVE
+quit_by_menu
+[ "$(od -An -tx1 "$catalogue")" = "$before" ] || fail "the wheel changed the category"
+pass "wheel over an unfocused box"
+
+# ---------------------------------------------------------------- the desktop's opener
+
+# The score opens through the opener on PATH, its path as one file URL; an
+# opener that reports failure is told to the user.
+cat > "$work/bin/xdg-open" <<'EOF'
+#!/bin/sh
+printf '%s\n' "$@" > "$OPENER_RECORD"
+exit "${OPENER_STATUS:-0}"
+EOF
+chmod +x "$work/bin/xdg-open"
+{ printf '0,"ギター弾き ","練習曲 1 ","%s",\r\n' "$work/scores/ギター弾き/練習曲 1.pdf" |
+    iconv -f UTF-8 -t CP932; } > "$catalogue"
+start env PATH="$work/bin:$PATH" OPENER_RECORD="$work/opened" OPENER_STATUS=0
+attach
+click $OPEN_SCORE
+for _ in $(seq 50); do [ -s "$work/opened" ] && break; sleep 0.1; done
+[ "$(cat "$work/opened")" = "file://$work/scores/%E3%82%AE%E3%82%BF%E3%83%BC%E5%BC%BE%E3%81%8D/%E7%B7%B4%E7%BF%92%E6%9B%B2%201.pdf" ] ||
+    fail "the opener got [$(cat "$work/opened" 2>/dev/null)]"
+[ -z "$(message_box)" ] || fail "a message after a successful open"
+quit_by_menu
+pass "the score opened through xdg-open"
+
+start env PATH="$work/bin:$PATH" OPENER_RECORD="$work/opened" OPENER_STATUS=3
+attach
+click $OPEN_SCORE
+box=$(wait_for message_box "message that the score could not be opened")
+shot open-failed
+xdotool windowactivate --sync "$box" key Return
+sleep 0.3
+quit_by_menu
+pass "a failed open is told"
+
+# ---------------------------------------------------------------- start folders
+
+# Started in a folder it cannot read (as an ordinary user: root reads
+# everything) or in one that is gone: one error box, then the window comes
+# up; the drive box still moves the board to "/", where it can be made the
+# default folder.
+runner=()
+if [ "$(id -u)" -eq 0 ]; then
+    runner=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$work")
+    chmod 777 "$prog"
+    chmod 666 "$catalogue"
+fi
+for how in unreadable deleted; do
+    rm -f "$prog/fretmara.ini"
+    start_dir="$work/start-$how"
+    mkdir -p "$start_dir"
+    if [ "$how" = unreadable ]; then
+        chmod 311 "$start_dir"
+        start "${runner[@]}"
+    else
+        (cd "$start_dir" && rmdir "$start_dir" && exec "${runner[@]}" "$prog/fretmara") &
+        app_pid=$!
+    fi
+    box=$(wait_for message_box "error box for the $how start folder")
+    shot "start-$how"
+    xdotool windowactivate --sync "$box" key Return
+    attach
+    click $DRIVES
+    sleep 0.3
+    xdotool key Home Return
+    sleep 0.5
+    click $DIRECTORIES 3
+    xdotool key Down Return
+    box=$(wait_for message_box "question for the default folder")
+    xdotool windowactivate --sync "$box" key Return
+    sleep 0.5
+    shot "start-$how-moved"
+    quit_by_menu
+    grep -q $'^default=/\r$' "$prog/fretmara.ini" ||
+        fail "after the $how start the board did not reach / ($(cat "$prog/fretmara.ini" 2>/dev/null))"
+    pass "$how start folder"
+    start_dir=""
+done
+
+echo "e2e: $passed passed, 0 failed"

@@ -31,8 +31,10 @@ fuzz: deps
 	@cmake --build $(FUZZBUILD) --target fuzz_targets
 	@for f in $(FUZZBUILD)/fuzz/fuzz_*; do echo "== $$f"; $$f -max_total_time=$(FUZZTIME) || exit 1; done
 
+# The executable (stripped) and the user guide into PREFIX, and a desktop
+# entry with the icon into the user's menu.
 install: build
-	@cmake --install $(BUILD) --prefix "$(PREFIX)" >/dev/null
+	@desktop/install-program $(BUILD) "$(PREFIX)"
 	@echo "Installed in $(PREFIX)"
 
 run: install

@@ -1,3 +1,4 @@
+#include "QtTranslations.h"
 #include "TApplication.h"
 #include "Unit1.h"
 
@@ -11,6 +12,9 @@ int main(int argc, char* argv[]) {
     // sees, not the end of the program.
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
+    // Qt's dialogs and the shell views' headers speak the window's language;
+    // without the translations they stay English.
+    QtTranslations::InstallJapanese();
     Application().SetTitle(QStringLiteral("Fretmara"));
     QApplication::setApplicationDisplayName(QString());
     QApplication::setApplicationName(QStringLiteral("Fretmara"));

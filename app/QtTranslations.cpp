@@ -10,6 +10,8 @@ QTranslator* QtTranslations::InstallJapanese() {
 }
 
 QTranslator* QtTranslations::InstallJapanese(const QString& folder) {
+    // The desktop's names of file types follow the default locale.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     auto* translator = new QTranslator(QCoreApplication::instance());
     // Chosen by language, not by the system locale, which may be anything.
     if (!translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),

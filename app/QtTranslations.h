@@ -4,8 +4,9 @@
 
 class QTranslator;
 
-// Qt's own texts (the standard dialogs' buttons, the shell views' headers)
-// in Japanese, the program's language, whatever the system language is.
+// Qt's own texts (the standard dialogs' buttons, the shell views' headers,
+// the desktop's names of file types) in Japanese, the program's language,
+// whatever the system language is.
 class QtTranslations {
 public:
     // Installs Qt's Japanese translations from Qt's translations folder on

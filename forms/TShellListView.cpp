@@ -1,6 +1,7 @@
 #include "TShellListView.h"
 
 #include "FolderWatch.h"
+#include "ShellFileModel.h"
 #include "TApplication.h"
 #include "TShellTreeView.h"
 
@@ -15,7 +16,7 @@
 #include <array>
 
 TShellListView::TShellListView(QWidget* parent)
-    : QTableView(parent), TControl(this), model_(new QFileSystemModel(this)),
+    : QTableView(parent), TControl(this), model_(new ShellFileModel(this)),
       changeTimer_(new QTimer(this)), watch_(new FolderWatch(this)), root_(QStringLiteral("/")) {
     watch_->OnVanished = [this] { Application().Dispatch([this] { FolderVanished(); }); };
     model_->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);

@@ -27,7 +27,8 @@ TShellTreeView::TShellTreeView(QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformRowHeights(true);
-    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { StopKeepingTop(); });
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this] { StopKeepingInView(); });
     // Long folder names scroll sideways instead of being cut off. The width
     // follows the names once the view has settled: a width worked out while
     // the watcher takes a deleted folder's node away would read that node.
@@ -88,7 +89,7 @@ void TShellTreeView::SetPath(const QString& text) {
         RootVanished();
     if (folder == Path())
         return;
-    StopKeepingTop();
+    StopKeepingInView();
     const QModelIndex target = IsUnderRoot(folder) ? ViewIndexOf(folder) : QModelIndex();
     if (!target.isValid()) {
         // The tree has no node for it: nothing selected, the list stays.
@@ -98,7 +99,11 @@ void TShellTreeView::SetPath(const QString& text) {
     for (QModelIndex up = target.parent(); up.isValid() && up != rootIndex(); up = up.parent())
         expand(up);
     Select(target);
-    scrollTo(target);
+    // The folders above arrive one by one from the reader and push the
+    // node down; it is kept in view until they have all arrived.
+    keepInView_ = folder;
+    keepHint_ = PositionAtCenter;
+    KeepInView();
 }
 
 void TShellTreeView::RootVanished() {
@@ -123,8 +128,9 @@ void TShellTreeView::RefreshTop() {
     const QModelIndex chosen = selected.isEmpty() ? QModelIndex() : ViewIndexOf(selected);
     if (chosen.isValid())
         Select(chosen);
-    keepAtTop_ = atTop;
-    KeepTopInPlace();
+    keepInView_ = atTop;
+    keepHint_ = PositionAtTop;
+    KeepInView();
 }
 
 void TShellTreeView::SetListView(TShellListView* list) {
@@ -141,7 +147,7 @@ void TShellTreeView::SetListView(TShellListView* list) {
 }
 
 void TShellTreeView::mousePressEvent(QMouseEvent* event) {
-    StopKeepingTop();
+    StopKeepingInView();
     leftPressed_ = event->button() == Qt::LeftButton;
     QTreeView::mousePressEvent(event);
 }
@@ -156,12 +162,12 @@ void TShellTreeView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TShellTreeView::keyPressEvent(QKeyEvent* event) {
-    StopKeepingTop();
+    StopKeepingInView();
     QTreeView::keyPressEvent(event);
 }
 
 void TShellTreeView::wheelEvent(QWheelEvent* event) {
-    StopKeepingTop();
+    StopKeepingInView();
     QTreeView::wheelEvent(event);
 }
 
@@ -184,7 +190,7 @@ void TShellTreeView::Build() {
     delete model_;
     model_ = model;
     proxy_ = proxy;
-    keepAtTop_.clear();
+    keepInView_.clear();
 
     for (int column = 1; column < model_->columnCount(); ++column)
         hideColumn(column);
@@ -196,9 +202,9 @@ void TShellTreeView::Build() {
             });
     // Rows arrive and get sorted after the rebuild; each time the kept folder
     // goes back to the top.
-    connect(proxy_, &QAbstractItemModel::rowsInserted, this, &TShellTreeView::KeepTopInPlace);
-    connect(proxy_, &QAbstractItemModel::layoutChanged, this, &TShellTreeView::KeepTopInPlace);
-    connect(model_, &QFileSystemModel::directoryLoaded, this, &TShellTreeView::KeepTopInPlace);
+    connect(proxy_, &QAbstractItemModel::rowsInserted, this, &TShellTreeView::KeepInView);
+    connect(proxy_, &QAbstractItemModel::layoutChanged, this, &TShellTreeView::KeepInView);
+    connect(model_, &QFileSystemModel::directoryLoaded, this, &TShellTreeView::KeepInView);
     for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(proxy_, signal, fitColumn_, qOverload<>(&QTimer::start));
     connect(proxy_, &QAbstractItemModel::layoutChanged, fitColumn_, qOverload<>(&QTimer::start));
@@ -235,10 +241,17 @@ void TShellTreeView::CollectExpanded(const QModelIndex& parent, QStringList& pat
     }
 }
 
-void TShellTreeView::KeepTopInPlace() {
-    if (keepAtTop_.isEmpty())
+void TShellTreeView::KeepInView() {
+    if (keepInView_.isEmpty())
         return;
-    const QModelIndex top = ViewIndexOf(keepAtTop_);
-    if (top.isValid())
-        scrollTo(top, QAbstractItemView::PositionAtTop);
+    const QModelIndex index = ViewIndexOf(keepInView_);
+    if (index.isValid())
+        scrollTo(index, keepHint_);
+}
+
+void TShellTreeView::showEvent(QShowEvent* event) {
+    QTreeView::showEvent(event);
+    // A folder chosen before the window was shown is brought into view now
+    // that the view has its size.
+    KeepInView();
 }

@@ -48,6 +48,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     static bool IsDesktop(const QString& text);
@@ -58,8 +59,8 @@ private:
     QString PathOf(const QModelIndex& viewIndex) const;
     void Select(const QModelIndex& viewIndex);
     void CollectExpanded(const QModelIndex& parent, QStringList& paths) const;
-    void KeepTopInPlace();
-    void StopKeepingTop() { keepAtTop_.clear(); }
+    void KeepInView();
+    void StopKeepingInView() { keepInView_.clear(); }
     void RootVanished();
 
     QFileSystemModel* model_ = nullptr;
@@ -68,9 +69,10 @@ private:
     QString rootText_;
     QString rootFolder_;
     bool leftPressed_ = false;
-    // After a refresh, the folder kept at the top while the folders are read
-    // again, until the user or the program scrolls.
-    QString keepAtTop_;
+    // The folder kept in view (after a refresh: at the top) while the
+    // folders are read, until the user scrolls or another folder is chosen.
+    QString keepInView_;
+    ScrollHint keepHint_ = EnsureVisible;
     FolderWatch* rootWatch_;
     QTimer* fitColumn_;
 };

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileSystemModel>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -20,6 +21,7 @@ private slots:
     }
 
     void cleanup() {
+        QLocale::setDefault(QLocale::system());
         if (translator_) {
             QCoreApplication::removeTranslator(translator_);
             delete translator_;
@@ -46,6 +48,16 @@ private slots:
         translator_ = QtTranslations::InstallJapanese();
         QVERIFY(translator_);
         QCOMPARE(model.headerData(section, Qt::Horizontal).toString(), japanese);
+    }
+
+    // The desktop's names of file types come in the program's language too.
+    void fileTypes() {
+        QMimeDatabase mime;
+        const QMimeType pdf = mime.mimeTypeForName(QStringLiteral("application/pdf"));
+        QVERIFY(pdf.isValid());
+        QCOMPARE(pdf.comment(), QStringLiteral("PDF document"));
+        translator_ = QtTranslations::InstallJapanese();
+        QCOMPARE(pdf.comment(), QStringLiteral("PDF ドキュメント"));
     }
 
     void dialogButtons_data() {

@@ -73,11 +73,13 @@ message_box() {
     local w
     for w in $(windows); do [ "$(width_of "$w")" -lt 1000 ] && { echo "$w"; return; }; done
 }
-wait_for() { # wait_for <function> <what>
-    local found=""
+question_box() { xdotool search --onlyvisible --name '^確認$' 2>/dev/null | head -n 1 || true; }
+# wait_for <function> <what>: sets $found to the window the function finds.
+wait_for() {
+    found=""
     for _ in $(seq 100); do
         found=$($1)
-        [ -n "$found" ] && { echo "$found"; return; }
+        [ -n "$found" ] && return
         sleep 0.1
     done
     fail "no $2"
@@ -89,7 +91,8 @@ start() {
     app_pid=$!
 }
 attach() {
-    wid=$(wait_for main_window "main window")
+    wait_for main_window "main window"
+    wid=$found
     sleep 1
     # xwininfo gives the client's place on the screen whatever frame holds it.
     local info
@@ -181,7 +184,17 @@ pass "a score added from the folder board"
 # ---------------------------------------------------------------- typed text
 
 # Characters as Linux input methods give them (WAVE DASH, MINUS SIGN, ...)
-# are stored as the bytes of the same characters in the code page.
+# are stored as the bytes of the same characters in the code page. Each
+# character gets a key of its own before the program starts: xdotool would
+# otherwise remap a key for it while typing, and the program may read that
+# key before it has seen the new mapping.
+free_keys=($(xmodmap -pke | awk 'NF == 3 && $2 > 8 { print $2 }'))
+i=0
+for ch in 〜 − 練 習 曲 ‖ £; do
+    code=$(printf '%s' "$ch" | iconv -f UTF-8 -t UTF-32BE | od -An -tx1 | tr -d ' \n' | sed 's/^0*//')
+    xmodmap -e "keycode ${free_keys[$i]} = U$code U$code"
+    i=$((i + 1))
+done
 : > "$catalogue"
 rm -f "$prog/fretmara.ini"
 start
@@ -244,9 +257,9 @@ pass "the score opened through xdg-open"
 start env PATH="$work/bin:$PATH" OPENER_RECORD="$work/opened" OPENER_STATUS=3
 attach
 click $OPEN_SCORE
-box=$(wait_for message_box "message that the score could not be opened")
+wait_for message_box "message that the score could not be opened"
 shot open-failed
-xdotool windowactivate --sync "$box" key Return
+xdotool windowactivate --sync "$found" key Return
 sleep 0.3
 quit_by_menu
 pass "a failed open is told"
@@ -257,6 +270,7 @@ pass "a failed open is told"
 # everything) or in one that is gone: one error box, then the window comes
 # up; the drive box still moves the board to "/", where it can be made the
 # default folder.
+: > "$catalogue" # no record to move the board at start
 runner=()
 if [ "$(id -u)" -eq 0 ]; then
     runner=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$work")
@@ -274,9 +288,9 @@ for how in unreadable deleted; do
         (cd "$start_dir" && rmdir "$start_dir" && exec "${runner[@]}" "$prog/fretmara") &
         app_pid=$!
     fi
-    box=$(wait_for message_box "error box for the $how start folder")
+    wait_for message_box "error box for the $how start folder"
     shot "start-$how"
-    xdotool windowactivate --sync "$box" key Return
+    xdotool windowactivate --sync "$found" key Return
     attach
     click $DRIVES
     sleep 0.3
@@ -284,8 +298,8 @@ for how in unreadable deleted; do
     sleep 0.5
     click $DIRECTORIES 3
     xdotool key Down Return
-    box=$(wait_for message_box "question for the default folder")
-    xdotool windowactivate --sync "$box" key Return
+    wait_for question_box "question for the default folder"
+    xdotool windowactivate --sync "$found" key Return
     sleep 0.5
     shot "start-$how-moved"
     quit_by_menu

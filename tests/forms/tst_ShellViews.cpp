@@ -96,6 +96,7 @@ private slots:
     void refreshTopKeepsExpansionAndSelection();
     void refreshTopKeepsFolderAtTop();
     void hiddenFolderCanBeRoot();
+    void detailsInJapanese();
 
 private:
     QTemporaryDir tmp_;
@@ -410,6 +411,35 @@ void tst_ShellViews::hiddenFolderCanBeRoot() {
     QCOMPARE(pane.tree->Path(), hidden);
     pane.tree->SetPath(hidden + QStringLiteral("/inner"));
     QCOMPARE(pane.tree->Path(), hidden + QStringLiteral("/inner"));
+}
+
+// Sizes, dates and a folder's type read the Japanese way whatever the system
+// language; the list never needs to scroll sideways to show them.
+void tst_ShellViews::detailsInJapanese() {
+    const QString file = top_ + QStringLiteral("/big.pdf");
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(2500, 'x'));
+        QVERIFY(out.flush());
+        QVERIFY(out.setFileTime(QDateTime(QDate(2026, 12, 16), QTime(3, 15)),
+                                QFileDevice::FileModificationTime));
+    }
+    Pane pane;
+    QVERIFY(pane.Show());
+    pane.tree->SetRoot(top_);
+    QTRY_VERIFY(pane.ListRow(QStringLiteral("big.pdf")).isValid());
+    const QAbstractItemModel* model = pane.list->model();
+    const QModelIndex row = pane.ListRow(QStringLiteral("big.pdf"));
+    QTRY_COMPARE(model->index(row.row(), 1, row.parent()).data().toString(),
+                 QStringLiteral("2.4 KB"));
+    QCOMPARE(model->index(row.row(), 3, row.parent()).data().toString(),
+             QStringLiteral("2026/12/16 3:15"));
+    const QModelIndex folder = pane.ListRow(QStringLiteral("sub"));
+    QVERIFY(folder.isValid());
+    QCOMPARE(model->index(folder.row(), 1, folder.parent()).data().toString(), QString());
+    QCOMPARE(model->index(folder.row(), 2, folder.parent()).data().toString(),
+             QStringLiteral("ファイル フォルダー"));
 }
 
 QTEST_MAIN(tst_ShellViews)

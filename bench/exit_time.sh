@@ -6,7 +6,9 @@
 #   bench/exit_time.sh [fretmara executable] [runs]
 # (default build/app/fretmara, 10 runs). Needs xvfb, openbox, xdotool.
 # EXIT_BY=menu quits through the file menu's "終了" instead; EXIT_START=folder
-# starts the program in that folder (default: a scratch folder).
+# starts the program in that folder (default: a scratch folder);
+# EXIT_CATALOGUE=file starts it with a copy of that catalogue; EXIT_SETTLE
+# is the wait in seconds between the window showing and the close (1.5).
 set -euo pipefail
 
 exe=$(realpath "${1:-build/app/fretmara}")
@@ -40,6 +42,7 @@ unset QT_QPA_PLATFORM
 # The program in a folder of its own, so its catalogue is a scratch one.
 mkdir -p "$work/program"
 cp "$exe" "$work/program/fretmara"
+[ -n "${EXIT_CATALOGUE:-}" ] && cp "$EXIT_CATALOGUE" "$work/program/楽譜一覧.csv"
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 times=()
@@ -48,8 +51,9 @@ for run in $(seq "$runs"); do
     app_pid=$!
     wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Fretmara$' | head -n 1)
     [ -n "$wid" ] || { echo "no window titled Fretmara" >&2; exit 1; }
-    # Let the shell views finish reading their folders.
-    sleep 1.5
+    # Let the shell views finish reading their folders (EXIT_SETTLE=0
+    # closes at once, while they may still be reading).
+    sleep "${EXIT_SETTLE:-1.5}"
     xdotool windowactivate --sync "$wid" 2>/dev/null || true
     case ${EXIT_BY:-key} in
     menu)

@@ -456,7 +456,8 @@ private slots:
     }
 
     // A move of the board shows its folder selected in the shell tree,
-    // scrolled into view, however deep it lies.
+    // scrolled into view, however deep it lies under the top of the file
+    // system, while the folders above it are still being read in.
     void boardMoveScrollsTheTreeToTheFolder() {
         QStringList entries;
         for (int i = 0; i < 60; ++i)
@@ -464,12 +465,19 @@ private slots:
         entries << "f59/deep/"
                 << "f59/deep/er/";
         MakeTree(T(), entries);
-        TForm1& f = Start(T());
+        TForm1& f = Start();
+        QCOMPARE(f.ShellTreeView1->Root(), TShellTreeView::DesktopRoot);
         f.DirectoryListBox1->SetDirectory(T("f59/deep/er"));
         QCOMPARE(f.ShellTreeView1->Path(), T("f59/deep/er"));
-        QTRY_VERIFY(TreeNode(f.ShellTreeView1, T("f59/deep/er")).isValid());
-        QTRY_VERIFY(f.ShellTreeView1->viewport()->rect().contains(
-            f.ShellTreeView1->visualRect(TreeNode(f.ShellTreeView1, T("f59/deep/er"))).center()));
+        const auto shown = [&f, this] {
+            const QModelIndex node = TreeNode(f.ShellTreeView1, T("f59/deep/er"));
+            return node.isValid() && f.ShellTreeView1->viewport()->rect().contains(
+                                         f.ShellTreeView1->visualRect(node).center());
+        };
+        QTRY_VERIFY(shown());
+        // Still in view once every folder above has been read.
+        QTest::qWait(500);
+        QVERIFY(shown());
     }
 
     // Names on disk that are not UTF-8 (a Latin-1 "café") are never taken,

@@ -325,7 +325,11 @@ private slots:
         f.BitBtn2->click();
         QCOMPARE(fx.ReadCatalogue(), before);
         QCOMPARE(fx.errors.size(), 1);
-        QVERIFY(fx.errors[0].contains(QStringLiteral("追加保存")));
+        // The message says what the user can do now ("追加保存" is disabled
+        // in change mode): choose the record again, or start a new one.
+        QVERIFY(fx.errors[0].contains(QStringLiteral("選び直して")));
+        QVERIFY(fx.errors[0].contains(QStringLiteral("「新規追加」")));
+        QVERIFY(!f.BitBtn1->isEnabled() && f.SpeedButton2->isEnabled());
         QCOMPARE(f.LabeledEdit1->Text(), QStringLiteral("New"));
     }
 

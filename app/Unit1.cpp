@@ -799,7 +799,6 @@ void TForm1::N2Click() {
     IniFile.reset();
 }
 
-// The file list's menu acts on the file under the pointer when it opened.
 void TForm1::RereadFileList() {
     DirectoryListBox1->LeaveVanishedFolder();
     FileListBox1->Update();
@@ -812,6 +811,7 @@ void TForm1::RequireStillThere(const QString& file) {
     throw Exception(QStringLiteral("ファイル %1 はもうありません。一覧を読み直しました").arg(file));
 }
 
+// The file list's menu acts on the file under the pointer when it opened.
 void TForm1::Open1Click() {
     Application().ShellOpenPath(FileListBox1->MenuFileName());
 }

@@ -9,6 +9,8 @@
 
 #include <QtGlobal>
 
+#include <array>
+
 namespace {
 
 // Shows every byte sequence code page 932 does not define as U+FFFD (ICU
@@ -79,12 +81,27 @@ char16_t ControlFromIcu(char16_t u) {
     }
 }
 
+// Linux input methods and file names give the JIS-style code points of a
+// few characters that code page 932 holds under another code point (～ is
+// U+FF5E there, U+301C WAVE DASH elsewhere): each pair is (JIS style, code
+// page 932). Both take the same bytes; decoding keeps code page 932's code
+// points, as Windows does.
+struct Spelling {
+    char16_t jisStyle;
+    char16_t codePage;
+};
+constexpr std::array<Spelling, 7> kSpellings = {{
+    {0x00A2, 0xFFE0}, // CENT SIGN
+    {0x00A3, 0xFFE1}, // POUND SIGN
+    {0x00AC, 0xFFE2}, // NOT SIGN
+    {0x2014, 0x2015}, // EM DASH
+    {0x2016, 0x2225}, // DOUBLE VERTICAL LINE
+    {0x2212, 0xFF0D}, // MINUS SIGN
+    {0x301C, 0xFF5E}, // WAVE DASH
+}};
+
 // What ICU's table must be given for a character to get the bytes Windows
-// stores for it. Besides the three control characters: Linux input methods
-// and file names give the JIS-style code points of a few characters that
-// code page 932 holds under another code point (～ is U+FF5E there, U+301C
-// WAVE DASH elsewhere); they take the bytes of the same character. Decoding
-// keeps code page 932's code points, as Windows does.
+// stores for it.
 char16_t ToIcu(char16_t u) {
     switch (u) {
     case 0x1A:
@@ -93,23 +110,14 @@ char16_t ToIcu(char16_t u) {
         return 0x7F;
     case 0x7F:
         return 0x1A;
-    case 0x00A2: // CENT SIGN
-        return 0xFFE0;
-    case 0x00A3: // POUND SIGN
-        return 0xFFE1;
-    case 0x00AC: // NOT SIGN
-        return 0xFFE2;
-    case 0x2014: // EM DASH
-        return 0x2015;
-    case 0x2016: // DOUBLE VERTICAL LINE
-        return 0x2225;
-    case 0x2212: // MINUS SIGN
-        return 0xFF0D;
-    case 0x301C: // WAVE DASH
-        return 0xFF5E;
     default:
-        return u;
+        break;
     }
+    for (const Spelling& s : kSpellings) {
+        if (s.jisStyle == u)
+            return s.codePage;
+    }
+    return u;
 }
 
 // Encodes strictly; returns false when some character has no code page 932 form.
@@ -146,30 +154,9 @@ template <typename Visit> void ForEachCharacter(const QString& text, Visit visit
 
 QString ShiftJisCodec::JisStyle(QString text) {
     for (QChar& c : text) {
-        switch (c.unicode()) {
-        case 0xFFE0:
-            c = QChar(0x00A2);
-            break;
-        case 0xFFE1:
-            c = QChar(0x00A3);
-            break;
-        case 0xFFE2:
-            c = QChar(0x00AC);
-            break;
-        case 0x2015:
-            c = QChar(0x2014);
-            break;
-        case 0x2225:
-            c = QChar(0x2016);
-            break;
-        case 0xFF0D:
-            c = QChar(0x2212);
-            break;
-        case 0xFF5E:
-            c = QChar(0x301C);
-            break;
-        default:
-            break;
+        for (const Spelling& s : kSpellings) {
+            if (s.codePage == c.unicode())
+                c = QChar(s.jisStyle);
         }
     }
     return text;

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
 FormFixture::FormFixture() {
     Application().SetTitle(QStringLiteral("Fretmara"));
@@ -68,6 +69,22 @@ TForm1& FormFixture::Create() {
     env.ErrorBox = [this](const QString&, const QString& message) { errors << message; };
     form_ = std::make_unique<TForm1>(env);
     return *form_;
+}
+
+TForm1& FormFixture::CreateShown() {
+    TForm1& f = Create();
+    f.show();
+    f.activateWindow();
+    if (!QTest::qWaitForWindowActive(&f))
+        qWarning("the window did not become active");
+    return f;
+}
+
+void FormFixture::DoubleClick(QWidget* target, QPoint at) {
+    QTest::mousePress(target, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(target, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(target, Qt::LeftButton, {}, at);
 }
 
 void FormFixture::Destroy() {

@@ -30,6 +30,8 @@ public:
 
     // Creates the window (FormCreate runs); the window is not shown.
     TForm1& Create();
+    // Creates the window, shows it and waits until it is the active window.
+    TForm1& CreateShown();
     TForm1& Form() const { return *form_; }
     void Destroy();
 
@@ -39,6 +41,9 @@ public:
     QStringList questions;
     QList<bool> answers;
     QStringList errors;
+
+    // Press, release, double-click, release: what a user's double-click delivers.
+    static void DoubleClick(QWidget* target, QPoint at);
 
 private:
     QTemporaryDir dir_;

@@ -60,12 +60,8 @@ QPoint ItemCentre(const QListWidget* list, const QString& text) {
     return found.isEmpty() ? QPoint(-1, -1) : list->visualItemRect(found.first()).center();
 }
 
-// Press, release, double-click, release: what a user's double-click delivers.
 void DoubleClick(QWidget* target, QPoint at) {
-    QTest::mousePress(target, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(target, Qt::LeftButton, {}, at);
-    QTest::mouseDClick(target, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+    FormFixture::DoubleClick(target, at);
 }
 
 void RightClick(QWidget* target, QPoint at) {
@@ -894,11 +890,7 @@ private:
     TForm1& Start(const QString& defaultFolder = {}) {
         if (!defaultFolder.isEmpty())
             fx->WriteDefaultFolder(defaultFolder);
-        TForm1& f = fx->Create();
-        f.show();
-        f.activateWindow();
-        if (!QTest::qWaitForWindowActive(&f))
-            qWarning("the window did not become active");
+        TForm1& f = fx->CreateShown();
         const TNotifyEvent handler = f.DirectoryListBox1->OnChange;
         f.DirectoryListBox1->OnChange = [this, handler] {
             ++boardChanges;

@@ -60,10 +60,7 @@ private slots:
         QFile(QDir(scores->path()).filePath("Band/a.pdf")).open(QIODevice::WriteOnly);
         fx->WriteDefaultFolder(scores->path());
         fx->WriteRecords({{"0", "ABBA", "SOS", "", "m1"}, {"1", "Beatles", "Help", "", "m2"}});
-        TForm1& f = fx->Create();
-        f.show();
-        f.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
+        fx->CreateShown();
     }
     void cleanup() {
         fx.reset();

@@ -104,12 +104,7 @@ private slots:
         const QListWidgetItem* item = f.FileListBox1->item(0);
         QVERIFY(item);
         const QPoint at = f.FileListBox1->visualItemRect(item).center();
-        // Press, release, double-click, release: what a user's double-click delivers.
-        QWidget* list = f.FileListBox1->viewport();
-        QTest::mousePress(list, Qt::LeftButton, {}, at);
-        QTest::mouseRelease(list, Qt::LeftButton, {}, at);
-        QTest::mouseDClick(list, Qt::LeftButton, {}, at);
-        QTest::mouseRelease(list, Qt::LeftButton, {}, at);
+        FormFixture::DoubleClick(f.FileListBox1->viewport(), at);
         QCOMPARE(f.LabeledEdit1->Text(), name);
         QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
         QVERIFY2(fx->errors.isEmpty(), qPrintable(fx->errors.value(0)));
@@ -169,14 +164,7 @@ private slots:
     }
 
 private:
-    TForm1& Show() {
-        TForm1& f = fx->Create();
-        f.show();
-        f.activateWindow();
-        if (!QTest::qWaitForWindowActive(&f))
-            qWarning("the window did not become active");
-        return f;
-    }
+    TForm1& Show() { return fx->CreateShown(); }
 
     std::unique_ptr<FormFixture> fx;
     std::unique_ptr<QTemporaryDir> place;

@@ -10,8 +10,8 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
-
 #include <QTimer>
+
 #include <algorithm>
 #include <array>
 

@@ -4,6 +4,7 @@
 #include "FixedRowDelegate.h"
 #include "FolderReader.h"
 #include "FolderWatch.h"
+#include "NameEncoding.h"
 #include "TApplication.h"
 #include "TDriveComboBox.h"
 #include "TFileListBox.h"
@@ -40,6 +41,8 @@ void TDirectoryListBox::SetDirectory(const QString& folder) {
                                              : QDir(directory_).absoluteFilePath(folder));
     if (target == directory_)
         return;
+    // A name that is not UTF-8 on disk would name another folder.
+    NameEncoding::Require(target);
     // Read before changing anything, so a folder that cannot be listed
     // leaves the list where it was.
     FolderReader::CheckReadable(target);

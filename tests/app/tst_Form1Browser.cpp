@@ -27,6 +27,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 const QString kAddPrompt = QStringLiteral("右ファイル一覧からダブルクリックで楽譜を選択→");
@@ -480,7 +481,6 @@ private slots:
     // opened or stored as another path.
     void undecodableNamesAreRefused() {
         const QByteArray folder = QFile::encodeName(T());
-        QFile raw(QFile::decodeName(folder + "/caf\xe9.pdf"));
         {
             // Made through the raw bytes: no QString holds this name.
             const QByteArray path = folder + "/caf\xe9.pdf";
@@ -488,6 +488,7 @@ private slots:
             QVERIFY(file);
             std::fclose(file);
         }
+        QVERIFY(::mkdir((folder + "/d\xe9").constData(), 0755) == 0);
         TForm1& f = Start();
         f.DirectoryListBox1->SetDirectory(T());
         QCOMPARE(f.FileListBox1->Count(), 1);
@@ -504,6 +505,16 @@ private slots:
         QCOMPARE(fx->errors.size(), 3);
         for (const QString& e : std::as_const(fx->errors))
             QVERIFY2(e.contains(QStringLiteral("UTF-8")), qPrintable(e));
+
+        // Nor is a folder of such a name entered.
+        const QList<QListWidgetItem*> entries =
+            f.DirectoryListBox1->findItems(QFile::decodeName("d\xe9"), Qt::MatchExactly);
+        QCOMPARE(entries.size(), 1);
+        DoubleClick(f.DirectoryListBox1->viewport(),
+                    f.DirectoryListBox1->visualItemRect(entries.first()).center());
+        QCOMPARE(f.DirectoryListBox1->Directory(), T());
+        QCOMPARE(fx->errors.size(), 4);
+        QVERIFY2(fx->errors[3].contains(QStringLiteral("UTF-8")), qPrintable(fx->errors[3]));
     }
 
     // ------------------------------------------------------------ taking a file

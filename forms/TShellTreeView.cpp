@@ -245,8 +245,14 @@ void TShellTreeView::KeepInView() {
     if (keepInView_.isEmpty())
         return;
     const QModelIndex index = ViewIndexOf(keepInView_);
-    if (index.isValid())
-        scrollTo(index, keepHint_);
+    if (!index.isValid())
+        return;
+    scrollTo(index, keepHint_);
+    // Sideways, the start of the name shows, with its expand button: a deep
+    // folder's name is wider than the pane.
+    const int left = visualRect(index).left();
+    if (left < 0 || left > viewport()->width() - indentation())
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + left - indentation());
 }
 
 void TShellTreeView::showEvent(QShowEvent* event) {

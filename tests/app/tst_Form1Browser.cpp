@@ -468,8 +468,10 @@ private slots:
         QCOMPARE(f.ShellTreeView1->Path(), T("f59/deep/er"));
         const auto shown = [&f, this] {
             const QModelIndex node = TreeNode(f.ShellTreeView1, T("f59/deep/er"));
+            // The node's row is in view and its name starts inside it.
+            const QRect rect = f.ShellTreeView1->visualRect(node);
             return node.isValid() && f.ShellTreeView1->viewport()->rect().contains(
-                                         f.ShellTreeView1->visualRect(node).center());
+                                         QPoint(rect.left() + 2, rect.center().y()));
         };
         QTRY_VERIFY(shown());
         // Still in view once every folder above has been read.

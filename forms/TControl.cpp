@@ -1,6 +1,6 @@
 #include "TControl.h"
 
-#include "AlignArranger.h"
+#include "DockLayout.h"
 #include "TApplication.h"
 #include "TPopupMenu.h"
 
@@ -10,7 +10,6 @@
 #include <QWidget>
 
 namespace {
-const char* const kControlProperty = "fretmaraControl";
 
 // Forwards the mouse events the window handles without taking them from the
 // widget, which still does its own handling afterwards.
@@ -55,14 +54,13 @@ private:
 };
 } // namespace
 
-TControl::TControl(QWidget* self) : self_(self) {
-    self_->setProperty(kControlProperty, QVariant::fromValue(static_cast<void*>(this)));
-}
+TControl::TControl(QWidget* self) : self_(self) {}
 
 TControl::~TControl() = default;
 
 TControl* TControl::Of(const QWidget* widget) {
-    return static_cast<TControl*>(widget->property(kControlProperty).value<void*>());
+    // Every control is a widget and a TControl at once.
+    return dynamic_cast<TControl*>(const_cast<QWidget*>(widget));
 }
 
 void TControl::InstallMouseHooks() {
@@ -139,6 +137,7 @@ QColor TControl::PaletteColor(QPalette::ColorRole role) const {
 }
 
 void TControl::Realign() {
-    if (QWidget* parent = self_->parentWidget())
-        AlignArranger::Arrange(parent, AlignArranger::ClientRect(parent));
+    QWidget* parent = self_->parentWidget();
+    if (parent && align_ != TAlign::alNone)
+        DockLayout::Of(parent)->Dock(this);
 }

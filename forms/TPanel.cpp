@@ -1,7 +1,5 @@
 #include "TPanel.h"
 
-#include "AlignArranger.h"
-
 #include <QApplication>
 #include <QPainter>
 
@@ -26,7 +24,6 @@ void TPanel::SetBevelOuter(TBevel bevel) {
         break;
     }
     setLineWidth(1);
-    AlignArranger::Arrange(this, contentsRect());
 }
 
 void TPanel::SetColor(const QColor& color) {
@@ -40,11 +37,6 @@ QColor TPanel::Color() const {
 void TPanel::SetCaption(const QString& caption) {
     caption_ = caption;
     update();
-}
-
-void TPanel::resizeEvent(QResizeEvent* event) {
-    QFrame::resizeEvent(event);
-    AlignArranger::Arrange(this, contentsRect());
 }
 
 void TPanel::paintEvent(QPaintEvent* event) {

@@ -20,7 +20,6 @@ public:
     const QString& Caption() const { return caption_; }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -115,7 +115,10 @@ void TShellTreeView::RefreshTop() {
     QStringList expanded;
     CollectExpanded(rootIndex(), expanded);
     const QString selected = Path();
-    const QString atTop = PathOf(indexAt(QPoint(1, 1)));
+    // A folder still being brought into view stays the one kept in view;
+    // otherwise the folder shown at the top stays there.
+    const QString keep = keepInView_.isEmpty() ? PathOf(indexAt(QPoint(1, 1))) : keepInView_;
+    const ScrollHint hint = keepInView_.isEmpty() ? PositionAtTop : keepHint_;
     Build();
     // Parents first, so each folder's node exists before its children expand.
     std::sort(expanded.begin(), expanded.end(),
@@ -128,8 +131,8 @@ void TShellTreeView::RefreshTop() {
     const QModelIndex chosen = selected.isEmpty() ? QModelIndex() : ViewIndexOf(selected);
     if (chosen.isValid())
         Select(chosen);
-    keepInView_ = atTop;
-    keepHint_ = PositionAtTop;
+    keepInView_ = keep;
+    keepHint_ = hint;
     KeepInView();
 }
 

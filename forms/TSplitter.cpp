@@ -1,6 +1,6 @@
 #include "TSplitter.h"
 
-#include "AlignArranger.h"
+#include "DockLayout.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -38,22 +38,7 @@ bool TSplitter::Vertical() const {
 
 TControl* TSplitter::Neighbour() const {
     QWidget* parent = parentWidget();
-    if (!parent)
-        return nullptr;
-    for (QObject* child : parent->children()) {
-        auto* w = qobject_cast<QWidget*>(child);
-        TControl* c = w && w != this ? TControl::Of(w) : nullptr;
-        if (!c || c->Align() != Align() || w->isHidden())
-            continue;
-        const QRect g = w->geometry();
-        const bool touches = (Align() == TAlign::alLeft && g.right() + 1 == x()) ||
-                             (Align() == TAlign::alRight && g.left() == x() + width()) ||
-                             (Align() == TAlign::alTop && g.bottom() + 1 == y()) ||
-                             (Align() == TAlign::alBottom && g.top() == y() + height());
-        if (touches)
-            return c;
-    }
-    return nullptr;
+    return parent ? DockLayout::Of(parent)->Before(this) : nullptr;
 }
 
 int TSplitter::SizeAfterDrag(int delta) const {
@@ -65,19 +50,9 @@ int TSplitter::SizeAfterDrag(int delta) const {
     const bool grows = Align() == TAlign::alLeft || Align() == TAlign::alTop;
     int size = current + (grows ? delta : -delta);
     // Room: what the parent has, less every other control docked on this axis.
-    const QRect client = AlignArranger::ClientRect(parentWidget());
-    int others = 0;
-    for (QObject* child : parentWidget()->children()) {
-        auto* w = qobject_cast<QWidget*>(child);
-        TControl* c = w ? TControl::Of(w) : nullptr;
-        if (!c || c == neighbour || w->isHidden())
-            continue;
-        const TAlign a = c->Align();
-        if (vertical && (a == TAlign::alLeft || a == TAlign::alRight))
-            others += w->width();
-        else if (!vertical && (a == TAlign::alTop || a == TAlign::alBottom))
-            others += w->height();
-    }
+    const QRect client = parentWidget()->contentsRect();
+    const int others = DockLayout::Of(parentWidget())
+                           ->TakenAlong(vertical ? Qt::Horizontal : Qt::Vertical, neighbour);
     const int room = (vertical ? client.width() : client.height()) - others - MinSize();
     size = std::min(size, room);
     return size <= MinSize() ? 0 : size;
@@ -113,5 +88,6 @@ void TSplitter::mouseReleaseEvent(QMouseEvent* event) {
     if (TControl* neighbour = Neighbour()) {
         const int size = SizeAfterDrag(Offset(event->globalPosition().toPoint()));
         Vertical() ? neighbour->SetWidth(size) : neighbour->SetHeight(size);
+        DockLayout::Of(parentWidget())->DockNow();
     }
 }

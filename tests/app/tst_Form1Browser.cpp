@@ -454,17 +454,29 @@ private slots:
 
     // A move of the board shows its folder selected in the shell tree,
     // scrolled into view, however deep it lies under the top of the file
-    // system, while the folders above it are still being read in.
+    // system, while the folders above it are still being read in; also when
+    // the move comes from the record loaded at start-up, before the window
+    // shows and the first activation reads the tree again.
+    void boardMoveScrollsTheTreeToTheFolder_data() {
+        QTest::addColumn<bool>("atStartUp");
+        QTest::newRow("board moved in the window") << false;
+        QTest::newRow("record loaded at start-up") << true;
+    }
     void boardMoveScrollsTheTreeToTheFolder() {
+        QFETCH(bool, atStartUp);
         QStringList entries;
         for (int i = 0; i < 60; ++i)
             entries << QStringLiteral("f%1/").arg(i, 2, 10, QLatin1Char('0'));
         entries << "f59/deep/"
-                << "f59/deep/er/";
+                << "f59/deep/er/"
+                << "f59/deep/er/s.pdf";
         MakeTree(T(), entries);
+        if (atStartUp)
+            fx->WriteRecords({{"0", "er", "s", T("f59/deep/er/s.pdf"), ""}});
         TForm1& f = Start();
         QCOMPARE(f.ShellTreeView1->Root(), TShellTreeView::DesktopRoot);
-        f.DirectoryListBox1->SetDirectory(T("f59/deep/er"));
+        if (!atStartUp)
+            f.DirectoryListBox1->SetDirectory(T("f59/deep/er"));
         QCOMPARE(f.ShellTreeView1->Path(), T("f59/deep/er"));
         const auto shown = [&f, this] {
             const QModelIndex node = TreeNode(f.ShellTreeView1, T("f59/deep/er"));

@@ -227,13 +227,13 @@ private slots:
         QVERIFY(!list->horizontalScrollBar()->isVisible());
         // Wider, as a drag of its splitter makes it: size and type come in.
         f.Panel6->SetWidth(f.Panel6->Width() + 230);
-        QVERIFY(!list->isColumnHidden(1) && !list->isColumnHidden(2));
+        QTRY_VERIFY(!list->isColumnHidden(1) && !list->isColumnHidden(2));
         QVERIFY(visibleWidth() <= list->viewport()->width());
         QVERIFY(!list->horizontalScrollBar()->isVisible());
         // A wider window gives room for the date as well.
         f.resize(f.width() + 200, f.height());
         f.Panel6->SetWidth(f.Panel6->Width() + 200);
-        QVERIFY(!list->isColumnHidden(3));
+        QTRY_VERIFY(!list->isColumnHidden(3));
         QVERIFY(visibleWidth() <= list->viewport()->width());
         QVERIFY(!list->horizontalScrollBar()->isVisible());
     }

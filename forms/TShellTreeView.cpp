@@ -115,7 +115,7 @@ void TShellTreeView::RefreshTop() {
     QStringList expanded;
     CollectExpanded(rootIndex(), expanded);
     const QString selected = Path();
-    // A folder still being brought into view stays the one kept in view;
+    // A folder chosen by the program stays in view until the user scrolls;
     // otherwise the folder shown at the top stays there.
     const QString keep = keepInView_.isEmpty() ? PathOf(indexAt(QPoint(1, 1))) : keepInView_;
     const ScrollHint hint = keepInView_.isEmpty() ? PositionAtTop : keepHint_;

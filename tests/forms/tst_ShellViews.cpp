@@ -390,6 +390,8 @@ void tst_ShellViews::refreshTopKeepsFolderAtTop() {
     QTRY_VERIFY(pane.TreeChild(pane.TreeTop(), QStringLiteral("f59")).isValid());
     const QString f30 = top_ + QStringLiteral("/f30");
     pane.tree->SetPath(f30);
+    // The user scrolls f30 to the top.
+    pane.tree->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     pane.tree->scrollTo(pane.TreeChild(pane.TreeTop(), QStringLiteral("f30")),
                         QAbstractItemView::PositionAtTop);
     auto pathAtTop = [&pane] {

@@ -72,6 +72,15 @@ QString Decode(QByteArrayView bytes) {
     return ShiftJisCodec::Decode(bytes);
 }
 
+// The artist groups as the tree's branches: each artist with its titles.
+QList<TreeBranch> Branches(const QList<ArtistGroup>& groups) {
+    QList<TreeBranch> branches;
+    branches.reserve(groups.size());
+    for (const ArtistGroup& group : groups)
+        branches.append(TreeBranch{group.Text, group.Titles});
+    return branches;
+}
+
 // The folder part of a path: the text before its last "/", the root "/" for
 // a file in the root; empty when the path names no folder.
 QString FolderPart(const QString& path) {
@@ -144,6 +153,7 @@ void TForm1::CreateControls() {
     TreeView1 = new TTreeView(client);
     TreeView1->SetAlign(TAlign::alLeft);
     TreeView1->SetBounds(0, 0, 197, 435);
+    TreeView1->SetDecoder(&ShiftJisCodec::Decode);
 
     Splitter3 = new TSplitter(client);
     Splitter3->SetAlign(TAlign::alLeft);
@@ -187,6 +197,7 @@ void TForm1::CreateControls() {
     StringGrid1->SetDefaultRowHeight(16);
     StringGrid1->SetFixedCols(2);
     StringGrid1->SetFixedColor(Colors::clSkyBlue);
+    StringGrid1->SetDecoder(&ShiftJisCodec::Decode);
 
     Panel5 = new TPanel(Panel1);
     Panel5->SetAlign(TAlign::alBottom);
@@ -523,7 +534,7 @@ void TForm1::RefreshList() {
     BitBtn2->SetEnabled(true);
 
     TreeView1->BeginUpdate();
-    TreeView1->SetGroups(std::move(view.Groups));
+    TreeView1->SetBranches(Branches(view.Groups));
     TreeView1->EndUpdate();
 }
 

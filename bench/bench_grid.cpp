@@ -19,15 +19,14 @@ QList<ListRow> MakeRows(int count) {
     rows.reserve(count);
     for (int i = 0; i < count; ++i) {
         ListRow row;
-        row.Cells[0] = QByteArray::number(i % 5);
+        row[0] = QByteArray::number(i % 5);
         // Shift-JIS artist and title, as the catalogue holds them.
-        row.Cells[1] =
-            QByteArray("\x83\x58\x83\x73\x83\x62\x83\x63") + QByteArray::number(i / 20) + ' ';
-        row.Cells[2] = QByteArray("\x82\xa0\x82\xa2") + QByteArray::number(i) + ' ';
-        row.Cells[3] = "/home/user/scores/" + QByteArray::number(i) + ".pdf";
-        row.Cells[4] = "memo";
-        row.Cells[5] = QByteArray::number(i);
-        row.Cells[6] = QByteArray("\x97\xfb");
+        row[1] = QByteArray("\x83\x58\x83\x73\x83\x62\x83\x63") + QByteArray::number(i / 20) + ' ';
+        row[2] = QByteArray("\x82\xa0\x82\xa2") + QByteArray::number(i) + ' ';
+        row[3] = "/home/user/scores/" + QByteArray::number(i) + ".pdf";
+        row[4] = "memo";
+        row[5] = QByteArray::number(i);
+        row[6] = QByteArray("\x97\xfb");
         rows.append(std::move(row));
     }
     return rows;

@@ -48,7 +48,7 @@ CatalogueView ComputeCatalogueView(ScoreList& scoreList, bool categoryFilterOn,
         const std::optional<qint32>& code = codes[static_cast<size_t>(i)];
         if (categoryFilterOn && (!code || *code != categoryFilterCode))
             continue;
-        if (!artistFilter.isEmpty() && !ArtistStartsWith(rows[i].Cells[1], artistFilter))
+        if (!artistFilter.isEmpty() && !ArtistStartsWith(rows[i][1], artistFilter))
             continue;
         view.Rows.append(rows[i]);
     }

@@ -6,10 +6,9 @@
 
 class ScoreList;
 
-// One row of the list grid: the five fields, the catalogue index, the mark.
-struct ListRow {
-    std::array<QByteArray, 7> Cells;
-};
+// One row of the list grid: the five fields, the catalogue index, the mark,
+// as seven plain byte strings, so a whole list of rows moves into the grid.
+using ListRow = std::array<QByteArray, 7>;
 
 // One artist node of the tree with its titles, texts as stored.
 struct ArtistGroup {

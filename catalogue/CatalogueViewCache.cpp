@@ -30,18 +30,18 @@ bool ReadRecordFields(QByteArrayView line, ListRow& row) {
     skipBlanks();
     while (p < end && count < 5) {
         if (*p == kQuote) {
-            row.Cells[count++] = ReadQuotedText(p, end);
+            row[count++] = ReadQuotedText(p, end);
         } else {
             const char* start = p;
             while (p < end && !Blanks::IsSeparator(*p) && *p != kComma)
                 ++p;
-            row.Cells[count++] = QByteArray(start, p - start);
+            row[count++] = QByteArray(start, p - start);
         }
         skipBlanks();
         if (p < end && *p == kComma) {
             // A comma at the very end still announces one (empty) text.
             if (p + 1 == end && count < 5)
-                row.Cells[count++] = QByteArray();
+                row[count++] = QByteArray();
             ++p;
             skipBlanks();
         }
@@ -60,7 +60,7 @@ void WriteArtistFirstLine(const ListRow& row, QByteArray& out) {
         if (!first)
             out.append(',');
         first = false;
-        AppendCommaTextItem(out, row.Cells[static_cast<size_t>(cell)]);
+        AppendCommaTextItem(out, row[static_cast<size_t>(cell)]);
     }
 }
 
@@ -88,10 +88,10 @@ void CatalogueViewCache::Rebuild(const QList<QByteArray>& lines, CatalogueCollat
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (!ReadRecordFields(lines[i], row))
             continue;
-        const std::optional<qint32> code = TryParseIntegerText(row.Cells[0]);
+        const std::optional<qint32> code = TryParseIntegerText(row[0]);
         codes_.push_back(code);
-        row.Cells[5] = QByteArray::number(i);
-        row.Cells[6] = code ? CategoryTable::Abbreviation(*code) : QByteArray();
+        row[5] = QByteArray::number(i);
+        row[6] = code ? CategoryTable::Abbreviation(*code) : QByteArray();
         rows_.append(std::move(row));
     }
     BuildGroups(collator);
@@ -114,12 +114,12 @@ void CatalogueViewCache::BuildGroups(CatalogueCollator& collator) {
     QByteArrayView openKey;
     for (const qsizetype i : order) {
         const ListRow& row = rows_[i];
-        const QByteArray& artist = row.Cells[1];
+        const QByteArray& artist = row[1];
         const QByteArrayView key = Blanks::Trim(artist);
         if (groups_.isEmpty() || (key != openKey && !collator.Equal(key, openKey))) {
             groups_.append(ArtistGroup{artist, {}});
             openKey = key;
         }
-        groups_.last().Titles.append(row.Cells[2]);
+        groups_.last().Titles.append(row[2]);
     }
 }

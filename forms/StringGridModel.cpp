@@ -1,7 +1,5 @@
 #include "StringGridModel.h"
 
-#include "ShiftJisCodec.h"
-
 #include <algorithm>
 
 StringGridModel::StringGridModel(QObject* parent) : QAbstractTableModel(parent) {
@@ -21,7 +19,7 @@ QVariant StringGridModel::data(const QModelIndex& index, int role) const {
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return ShiftJisCodec::Decode(Cell(index.column(), index.row() + 1));
+        return decoder_(Cell(index.column(), index.row() + 1));
     case Qt::BackgroundRole:
         if (index.column() < fixedCols_)
             return fixedColor_;
@@ -35,7 +33,7 @@ QVariant StringGridModel::headerData(int section, Qt::Orientation orientation, i
     if (orientation != Qt::Horizontal || section < 0 || section >= colCount_)
         return {};
     if (role == Qt::DisplayRole)
-        return ShiftJisCodec::Decode(header_[section]);
+        return decoder_(header_[section]);
     if (role == Qt::BackgroundRole)
         return fixedColor_;
     return {};
@@ -77,7 +75,7 @@ void StringGridModel::SetColCount(int count) {
         // Cells of removed columns are gone, as they would be after re-adding them.
         for (auto& row : rows_)
             for (int c = count; c < kInlineCells; ++c)
-                row.Cells[c].clear();
+                row[c].clear();
         for (auto it = wide_.begin(); it != wide_.end();)
             it = int(quint32(it.key())) >= count ? wide_.erase(it) : std::next(it);
         endRemoveColumns();
@@ -90,7 +88,7 @@ QByteArray StringGridModel::Cell(int col, int row) const {
     if (row == 0)
         return header_[col];
     if (col < kInlineCells)
-        return row - 1 < rows_.size() ? rows_[row - 1].Cells[col] : QByteArray();
+        return row - 1 < rows_.size() ? rows_[row - 1][col] : QByteArray();
     return wide_.value(WideKey(col, row));
 }
 
@@ -109,7 +107,7 @@ void StringGridModel::SetCell(int col, int row, const QByteArray& bytes) {
             return;
         if (rows_.size() < row)
             rows_.resize(row);
-        rows_[row - 1].Cells[col] = bytes;
+        rows_[row - 1][col] = bytes;
     } else {
         const quint64 key = WideKey(col, row);
         if (wide_.value(key) == bytes)
@@ -123,7 +121,7 @@ void StringGridModel::SetCell(int col, int row, const QByteArray& bytes) {
     emit dataChanged(at, at, {Qt::DisplayRole});
 }
 
-void StringGridModel::AssignRows(int firstRow, QList<ListRow> rows) {
+void StringGridModel::AssignRows(int firstRow, QList<GridRow> rows) {
     if (rows.isEmpty())
         return;
     firstRow = std::max(firstRow, 1);
@@ -146,7 +144,7 @@ void StringGridModel::AssignRows(int firstRow, QList<ListRow> rows) {
         // Cells past the last column are not part of the grid.
         for (int r = first; r < end; ++r)
             for (int c = colCount_; c < kInlineCells; ++c)
-                rows_[r].Cells[c].clear();
+                rows_[r][c].clear();
     }
     if (!wide_.isEmpty()) {
         for (auto it = wide_.begin(); it != wide_.end();) {

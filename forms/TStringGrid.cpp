@@ -117,7 +117,12 @@ void TStringGrid::SetCells(int col, int row, const QByteArray& bytes) {
     model_->SetCell(col, row, bytes);
 }
 
-void TStringGrid::AssignRows(int firstRow, QList<ListRow> rows) {
+void TStringGrid::SetDecoder(TextDecoder decoder) {
+    model_->SetDecoder(decoder);
+    viewport()->update();
+}
+
+void TStringGrid::AssignRows(int firstRow, QList<GridRow> rows) {
     {
         const QScopedValueRollback guard(placing_, true);
         model_->AssignRows(firstRow, std::move(rows));

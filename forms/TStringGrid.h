@@ -1,7 +1,8 @@
 #pragma once
 
-#include "CatalogueView.h"
+#include "GridRow.h"
 #include "TControl.h"
+#include "TextDecoder.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -11,7 +12,7 @@ class FrozenColumnView;
 class GridHeader;
 class StringGridModel;
 
-// A grid of Shift-JIS texts with a header row and fixed columns on the left,
+// A grid of byte-string texts with a header row and fixed columns on the left,
 // whole-row selection and no editing. Cells are kept as bytes and decoded only
 // when drawn, so a list of 100,000 rows is replaced in a few milliseconds.
 //
@@ -41,7 +42,9 @@ public:
     QByteArray Cells(int col, int row) const;
     void SetCells(int col, int row, const QByteArray& bytes);
     // Writes the rows from firstRow down, growing RowCount as needed.
-    void AssignRows(int firstRow, QList<ListRow> rows);
+    void AssignRows(int firstRow, QList<GridRow> rows);
+    // How the cells' bytes become the texts drawn (UTF-8 unless told).
+    void SetDecoder(TextDecoder decoder);
     // Empties every cell below the header at once; RowCount stays.
     void ClearRows();
 

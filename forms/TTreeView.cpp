@@ -41,8 +41,13 @@ void TTreeView::EndUpdate() {
     }
 }
 
-void TTreeView::SetGroups(QList<ArtistGroup> groups) {
-    model_->SetGroups(std::move(groups));
+void TTreeView::SetBranches(QList<TreeBranch> branches) {
+    model_->SetBranches(std::move(branches));
+}
+
+void TTreeView::SetDecoder(TextDecoder decoder) {
+    model_->SetDecoder(decoder);
+    viewport()->update();
 }
 
 void TTreeView::Clear() {

@@ -1,15 +1,16 @@
 #pragma once
 
-#include "CatalogueView.h"
 #include "TControl.h"
+#include "TextDecoder.h"
+#include "TreeBranch.h"
 
 #include <QByteArray>
 #include <QTreeView>
 
 class TwoLevelTreeModel;
 
-// A read-only tree of top nodes with children, texts kept as Shift-JIS bytes
-// and decoded only when drawn, so thousands of nodes are rebuilt in a few
+// A read-only tree of top nodes with children, texts kept as bytes and
+// decoded only when drawn, so thousands of nodes are rebuilt in a few
 // milliseconds. OnClick is raised through the application's Dispatch when the
 // user clicks in the tree with the left button, at the release, after the
 // selection has moved; its handler may clear and rebuild the tree.
@@ -29,8 +30,10 @@ public:
     int AddTop(const QByteArray& text);
     // Appends a child as the last one of a top node.
     void AddChild(int top, const QByteArray& text);
-    // Replaces every node with the groups, shared, not copied.
-    void SetGroups(QList<ArtistGroup> groups);
+    // Replaces every node with the branches, shared, not copied.
+    void SetBranches(QList<TreeBranch> branches);
+    // How the nodes' bytes become the texts drawn (UTF-8 unless told).
+    void SetDecoder(TextDecoder decoder);
 
     int TopCount() const;
     QByteArray TopText(int top) const;

@@ -1,7 +1,5 @@
 #include "TwoLevelTreeModel.h"
 
-#include "ShiftJisCodec.h"
-
 TwoLevelTreeModel::TwoLevelTreeModel(QObject* parent) : QAbstractItemModel(parent) {}
 
 QModelIndex TwoLevelTreeModel::index(int row, int column, const QModelIndex& parent) const {
@@ -41,8 +39,8 @@ QVariant TwoLevelTreeModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || role != Qt::DisplayRole)
         return {};
     if (index.internalId() == 0)
-        return ShiftJisCodec::Decode(TopText(index.row()));
-    return ShiftJisCodec::Decode(ChildText(int(index.internalId() - 1), index.row()));
+        return decoder_(TopText(index.row()));
+    return decoder_(ChildText(int(index.internalId() - 1), index.row()));
 }
 
 Qt::ItemFlags TwoLevelTreeModel::flags(const QModelIndex& index) const {
@@ -63,27 +61,27 @@ void TwoLevelTreeModel::EndRebuild() {
 }
 
 void TwoLevelTreeModel::Clear() {
-    SetGroups({});
+    SetBranches({});
 }
 
-void TwoLevelTreeModel::SetGroups(QList<ArtistGroup> groups) {
+void TwoLevelTreeModel::SetBranches(QList<TreeBranch> branches) {
     if (Rebuilding()) {
-        groups_ = std::move(groups);
+        branches_ = std::move(branches);
         return;
     }
     beginResetModel();
-    groups_ = std::move(groups);
+    branches_ = std::move(branches);
     endResetModel();
 }
 
 int TwoLevelTreeModel::AddTop(const QByteArray& text) {
     const int top = TopCount();
     if (Rebuilding()) {
-        groups_.append(ArtistGroup{text, {}});
+        branches_.append(TreeBranch{text, {}});
         return top;
     }
     beginInsertRows(QModelIndex(), top, top);
-    groups_.append(ArtistGroup{text, {}});
+    branches_.append(TreeBranch{text, {}});
     endInsertRows();
     return top;
 }
@@ -92,27 +90,27 @@ void TwoLevelTreeModel::AddChild(int top, const QByteArray& text) {
     if (top < 0 || top >= TopCount())
         return;
     if (Rebuilding()) {
-        groups_[top].Titles.append(text);
+        branches_[top].Children.append(text);
         return;
     }
     const int row = ChildCount(top);
     beginInsertRows(TopIndex(top), row, row);
-    groups_[top].Titles.append(text);
+    branches_[top].Children.append(text);
     endInsertRows();
 }
 
 QByteArray TwoLevelTreeModel::TopText(int top) const {
-    return top >= 0 && top < TopCount() ? groups_[top].Text : QByteArray();
+    return top >= 0 && top < TopCount() ? branches_[top].Text : QByteArray();
 }
 
 int TwoLevelTreeModel::ChildCount(int top) const {
-    return top >= 0 && top < TopCount() ? int(groups_[top].Titles.size()) : 0;
+    return top >= 0 && top < TopCount() ? int(branches_[top].Children.size()) : 0;
 }
 
 QByteArray TwoLevelTreeModel::ChildText(int top, int child) const {
     if (child < 0 || child >= ChildCount(top))
         return {};
-    return groups_[top].Titles[child];
+    return branches_[top].Children[child];
 }
 
 QModelIndex TwoLevelTreeModel::TopIndex(int top) const {

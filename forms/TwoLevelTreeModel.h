@@ -1,13 +1,14 @@
 #pragma once
 
-#include "CatalogueView.h"
+#include "TextDecoder.h"
+#include "TreeBranch.h"
 
 #include <QAbstractItemModel>
 #include <QByteArray>
 #include <QList>
 
 // Nodes of a tree two levels deep (top nodes with children), kept as the
-// stored Shift-JIS bytes and decoded only when drawn. While a rebuild is open
+// stored bytes and decoded only when drawn. While a rebuild is open
 // nodes are added without telling the views, which take the new tree at once
 // when it closes.
 class TwoLevelTreeModel : public QAbstractItemModel {
@@ -31,9 +32,10 @@ public:
     void Clear();
     int AddTop(const QByteArray& text);
     void AddChild(int top, const QByteArray& text);
-    void SetGroups(QList<ArtistGroup> groups);
+    void SetBranches(QList<TreeBranch> branches);
+    void SetDecoder(TextDecoder decoder) { decoder_ = decoder; }
 
-    int TopCount() const { return int(groups_.size()); }
+    int TopCount() const { return int(branches_.size()); }
     QByteArray TopText(int top) const;
     int ChildCount(int top) const;
     QByteArray ChildText(int top, int child) const;
@@ -45,6 +47,7 @@ public:
     static int ChildOf(const QModelIndex& index);
 
 private:
-    QList<ArtistGroup> groups_;
+    QList<TreeBranch> branches_;
+    TextDecoder decoder_ = DecodeUtf8;
     int rebuilding_ = 0;
 };

@@ -258,7 +258,7 @@ private slots:
     void artistTreeDrawsItsLines() {
         TForm1& f = fixture->Form();
         f.TreeView1->BeginUpdate();
-        f.TreeView1->SetGroups({{"A ", {"1 "}}, {"B ", {"2 "}}});
+        f.TreeView1->SetBranches({{"A ", {"1 "}}, {"B ", {"2 "}}});
         f.TreeView1->EndUpdate();
         f.TreeView1->expand(f.TreeView1->model()->index(0, 0));
         const QImage image = f.TreeView1->viewport()->grab().toImage();

@@ -21,7 +21,7 @@ QByteArray Record(const QByteArray& category, const QByteArray& artist, const QB
 QList<QByteArray> Cells(const CatalogueView& view, int cell) {
     QList<QByteArray> cells;
     for (const ListRow& row : view.Rows)
-        cells.append(row.Cells[cell]);
+        cells.append(row[cell]);
     return cells;
 }
 
@@ -167,17 +167,17 @@ private slots:
         QCOMPARE(list.Get(0), QByteArray());
         QCOMPARE(Cells(view, 5), Lines({"1", "2", "3"}));
         const ListRow& first = view.Rows.first();
-        QCOMPARE(first.Cells[0], QByteArray("0"));
-        QCOMPARE(first.Cells[1], QByteArray("A "));
-        QCOMPARE(first.Cells[2], QByteArray("a "));
-        QCOMPARE(first.Cells[3], QByteArray("/x y/a.pdf"));
-        QCOMPARE(first.Cells[4], QByteArray("capo 2"));
-        QCOMPARE(first.Cells[6], QByteArray("\x97\xFB"));
+        QCOMPARE(first[0], QByteArray("0"));
+        QCOMPARE(first[1], QByteArray("A "));
+        QCOMPARE(first[2], QByteArray("a "));
+        QCOMPARE(first[3], QByteArray("/x y/a.pdf"));
+        QCOMPARE(first[4], QByteArray("capo 2"));
+        QCOMPARE(first[6], QByteArray("\x97\xFB"));
         view = ComputeCatalogueView(list, false, 0, "C");
         QCOMPARE(Cells(view, 5), Lines({"3"}));
         // Every index names the line it was computed from.
         for (const ListRow& row : ComputeCatalogueView(list, false, 0, {}).Rows)
-            QCOMPARE(ParseRecordLine(list.Get(row.Cells[5].toInt())).Title, row.Cells[2]);
+            QCOMPARE(ParseRecordLine(list.Get(row[5].toInt())).Title, row[2]);
     }
 
     void GroupsIgnoreBlanksAtTheEnds() {
@@ -317,9 +317,9 @@ private slots:
         QCOMPARE(lines, list_->Lines());
         QCOMPARE(view.Rows.size(), expected.Rows.size());
         for (qsizetype r = 0; r < view.Rows.size(); ++r) {
-            QCOMPARE(view.Rows[r].Cells, expected.Rows[r].Cells);
+            QCOMPARE(view.Rows[r], expected.Rows[r]);
             for (size_t c = 0; c < 5; ++c)
-                QCOMPARE(view.Rows[r].Cells[c].isNull(), expected.Rows[r].Cells[c].isNull());
+                QCOMPARE(view.Rows[r][c].isNull(), expected.Rows[r][c].isNull());
         }
         QCOMPARE(GroupTexts(view), GroupTexts(expected));
         for (qsizetype g = 0; g < view.Groups.size(); ++g)
@@ -359,7 +359,7 @@ private slots:
                 QCOMPARE(lines, list.Lines());
                 QCOMPARE(view.Rows.size(), expected.Rows.size());
                 for (qsizetype r = 0; r < view.Rows.size(); ++r)
-                    QCOMPARE(view.Rows[r].Cells, expected.Rows[r].Cells);
+                    QCOMPARE(view.Rows[r], expected.Rows[r]);
                 QCOMPARE(GroupTexts(view), GroupTexts(expected));
                 for (qsizetype g = 0; g < view.Groups.size(); ++g)
                     QCOMPARE(view.Groups[g].Titles, expected.Groups[g].Titles);

@@ -19,15 +19,15 @@ QByteArray Sjis(const char* text) {
     return QByteArray(text);
 }
 
-ListRow MakeRow(int i) {
-    ListRow row;
-    row.Cells[0] = QByteArray::number(i % 5);
-    row.Cells[1] = "Artist" + QByteArray::number(i) + " ";
-    row.Cells[2] = "Title" + QByteArray::number(i) + " ";
-    row.Cells[3] = "/scores/" + QByteArray::number(i) + ".pdf";
-    row.Cells[4] = "memo " + QByteArray::number(i);
-    row.Cells[5] = QByteArray::number(i);
-    row.Cells[6] = "x";
+GridRow MakeRow(int i) {
+    GridRow row;
+    row[0] = QByteArray::number(i % 5);
+    row[1] = "Artist" + QByteArray::number(i) + " ";
+    row[2] = "Title" + QByteArray::number(i) + " ";
+    row[3] = "/scores/" + QByteArray::number(i) + ".pdf";
+    row[4] = "memo " + QByteArray::number(i);
+    row[5] = QByteArray::number(i);
+    row[6] = "x";
     return row;
 }
 
@@ -43,8 +43,8 @@ void DoubleClick(QWidget* target, const QPoint& pos) {
     QTest::mouseRelease(target, Qt::LeftButton, {}, pos);
 }
 
-QList<ListRow> MakeRows(int count) {
-    QList<ListRow> rows;
+QList<GridRow> MakeRows(int count) {
+    QList<GridRow> rows;
     for (int i = 0; i < count; ++i)
         rows.append(MakeRow(i));
     return rows;
@@ -61,7 +61,7 @@ private slots:
     void headerRowShowsRowZeroInTheGridFont();
     void cellsKeepBytesAndReadEmptyOutside();
     void assignRowsGrowsRowCountAndKeepsRowsAbove();
-    void assignRowsDecodesShiftJisForDisplay();
+    void cellsShowTheirBytesDecodedByTheGivenDecoder();
     void zeroWidthColumnKeepsItsValues();
     void rowsPastTheWrittenOnesAreBlank();
     void rowSizingByDraggingALineInTheFixedColumns();
@@ -175,7 +175,7 @@ void tst_TStringGrid::assignRowsGrowsRowCountAndKeepsRowsAbove() {
     grid_->AssignRows(1, MakeRows(3));
     QCOMPARE(grid_->RowCount(), 4);
     QCOMPARE(grid_->Cells(1, 3), Sjis("Artist2 "));
-    QList<ListRow> more{MakeRow(10), MakeRow(11), MakeRow(12)};
+    QList<GridRow> more{MakeRow(10), MakeRow(11), MakeRow(12)};
     grid_->AssignRows(3, more);
     QCOMPARE(grid_->RowCount(), 6);
     QCOMPARE(grid_->Cells(1, 1), Sjis("Artist0 "));
@@ -195,15 +195,21 @@ void tst_TStringGrid::assignRowsGrowsRowCountAndKeepsRowsAbove() {
     QCOMPARE(clicks_, 0);
 }
 
-void tst_TStringGrid::assignRowsDecodesShiftJisForDisplay() {
-    ListRow row;
-    row.Cells[1] = QByteArray("\x83\x58\x83\x73\x83\x62\x83\x63 "); // "スピッツ "
-    row.Cells[2] = QByteArray("\x82\xa0\xff");                      // "あ" and an invalid byte
+// The grid keeps the bytes it is given; what it draws is what the program's
+// decoder makes of them (UTF-8 until one is given).
+void tst_TStringGrid::cellsShowTheirBytesDecodedByTheGivenDecoder() {
+    GridRow row;
+    row[1] = QStringLiteral("スピッツ ").toUtf8();
+    row[2] = QByteArray("abc\xff");
     grid_->AssignRows(1, {row});
+    grid_->SetCells(1, 0, "artist");
     QCOMPARE(grid_->model()->index(0, 1).data().toString(), QStringLiteral("スピッツ "));
-    QCOMPARE(grid_->model()->index(0, 2).data().toString().left(1), QStringLiteral("あ"));
     QVERIFY(grid_->model()->index(0, 2).data().toString().contains(QChar(0xFFFD)));
-    QCOMPARE(grid_->Cells(2, 1), QByteArray("\x82\xa0\xff"));
+    grid_->SetDecoder([](QByteArrayView bytes) { return QString::fromLatin1(bytes).toUpper(); });
+    QCOMPARE(grid_->model()->index(0, 2).data().toString(),
+             QString::fromLatin1("abc\xff").toUpper());
+    QCOMPARE(grid_->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("ARTIST"));
+    QCOMPARE(grid_->Cells(2, 1), QByteArray("abc\xff"));
 }
 
 void tst_TStringGrid::zeroWidthColumnKeepsItsValues() {

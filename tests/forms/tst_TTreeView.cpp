@@ -80,8 +80,8 @@ QPoint tst_TTreeView::NodeCenter(int top, int child) const {
 
 void tst_TTreeView::nodesKeepBytesAndShowDecodedText() {
     tree_->BeginUpdate();
-    const int top = tree_->AddTop(QByteArray("\x83\x58\x83\x73\x83\x62\x83\x63 ")); // "スピッツ "
-    tree_->AddChild(top, QByteArray("\x82\xa0\xff"));
+    const int top = tree_->AddTop(QStringLiteral("スピッツ ").toUtf8());
+    tree_->AddChild(top, QStringLiteral("あ").toUtf8() + "\xff");
     tree_->AddChild(top, "Robinson ");
     QCOMPARE(tree_->AddTop("B "), 1);
     tree_->EndUpdate();
@@ -89,13 +89,17 @@ void tst_TTreeView::nodesKeepBytesAndShowDecodedText() {
     QCOMPARE(tree_->TopCount(), 2);
     QCOMPARE(tree_->ChildCount(0), 2);
     QCOMPARE(tree_->ChildCount(1), 0);
-    QCOMPARE(tree_->TopText(0), QByteArray("\x83\x58\x83\x73\x83\x62\x83\x63 "));
-    QCOMPARE(tree_->ChildText(0, 0), QByteArray("\x82\xa0\xff"));
+    QCOMPARE(tree_->TopText(0), QStringLiteral("スピッツ ").toUtf8());
+    QCOMPARE(tree_->ChildText(0, 0), QStringLiteral("あ").toUtf8() + "\xff");
     QCOMPARE(tree_->ChildText(0, 1), QByteArray("Robinson "));
     QCOMPARE(tree_->ChildText(0, 2), QByteArray());
     QCOMPARE(tree_->TopText(2), QByteArray());
     const QModelIndex artist = tree_->model()->index(0, 0);
     QCOMPARE(artist.data().toString(), QStringLiteral("スピッツ "));
+    // The program's decoder, once given, makes the texts drawn.
+    tree_->SetDecoder([](QByteArrayView bytes) { return QString::fromLatin1(bytes).toUpper(); });
+    QCOMPARE(tree_->model()->index(1, 0, artist).data().toString(), QStringLiteral("ROBINSON "));
+    tree_->SetDecoder(DecodeUtf8);
     QCOMPARE(tree_->model()->rowCount(artist), 2);
     QVERIFY(tree_->model()->hasChildren(artist));
     QVERIFY(!tree_->model()->hasChildren(tree_->model()->index(1, 0)));

@@ -23,6 +23,12 @@ void GridHeader::SetRowHeight(int height) {
     updateGeometry();
 }
 
+bool GridHeader::viewportEvent(QEvent* event) {
+    if (mouseHandler_ && mouseHandler_(viewport(), event))
+        return true;
+    return QHeaderView::viewportEvent(event);
+}
+
 QSize GridHeader::sizeHint() const {
     return QSize(QHeaderView::sizeHint().width(), rowHeight_);
 }

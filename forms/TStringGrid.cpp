@@ -3,17 +3,18 @@
 #include "Exception.h"
 #include "FrozenColumnView.h"
 #include "GridHeader.h"
-#include "GridMouseRelay.h"
 #include "StringGridModel.h"
 #include "TApplication.h"
 
-#include <QKeyEvent>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 // A press this close to a row's bottom line in the fixed columns drags the line.
@@ -48,10 +49,12 @@ TStringGrid::TStringGrid(QWidget* parent)
     frozen_ = new FrozenColumnView(this, frozenHeader_);
     frozen_->setSelectionModel(new QItemSelectionModel(model_, frozen_));
 
-    InstallMouseHooks();
-    // Installed after the hooks, so it runs before them: focus comes first.
-    new GridMouseRelay(this, viewport(), GridMouseRelay::Mode::FocusOnly);
-    new GridMouseRelay(this, header_->viewport(), GridMouseRelay::Mode::RaiseEvents);
+    // Every mouse event of the cells and of the header row takes one path,
+    // MouseEvent; the pointer's moves are reported without a button too.
+    viewport()->setMouseTracking(true);
+    header_->viewport()->setMouseTracking(true);
+    header_->SetMouseHandler(
+        [this](QWidget* source, QEvent* event) { return MouseEvent(source, event); });
 
     SetFixedCols(1);
     PlaceCurrent();
@@ -265,8 +268,14 @@ void TStringGrid::currentChanged(const QModelIndex& current, const QModelIndex& 
     QTableView::currentChanged(current, previous);
     if (placing_)
         return;
-    // Every move the user makes goes through this class; anything else Qt does
-    // on its own (focus, model changes) must not move the current row.
+    const int keyTarget = std::exchange(keyTarget_, -1);
+    if (keyTarget >= 0 && current.isValid() && current.row() + FixedRows() == keyTarget) {
+        // The user moved with the keyboard.
+        MoveByUser(keyTarget);
+        return;
+    }
+    // Anything else Qt does on its own (focus, model changes) must not move
+    // the current row.
     const QModelIndex wanted = model_->index(row_ - FixedRows(), std::max(col_, 0));
     if (current != wanted)
         PlaceCurrent();
@@ -285,39 +294,45 @@ void TStringGrid::updateGeometries() {
         frozen_->Relayout();
 }
 
-void TStringGrid::keyPressEvent(QKeyEvent* event) {
+QModelIndex TStringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers) {
     const int page = std::max(1, viewport()->height() / std::max(1, rowHeight(row_ - 1)) - 1);
-    switch (event->key()) {
-    case Qt::Key_Up:
-        MoveByUser(row_ - 1);
+    int row = row_;
+    switch (action) {
+    case MoveUp:
+        --row;
         break;
-    case Qt::Key_Down:
-        MoveByUser(row_ + 1);
+    case MoveDown:
+        ++row;
         break;
-    case Qt::Key_PageUp:
-        MoveByUser(row_ - page);
+    case MovePageUp:
+        row -= page;
         break;
-    case Qt::Key_PageDown:
-        MoveByUser(row_ + page);
+    case MovePageDown:
+        row += page;
         break;
-    case Qt::Key_Home:
-        MoveByUser(FixedRows());
+    case MoveHome:
+        row = FixedRows();
         break;
-    case Qt::Key_End:
-        MoveByUser(RowCount() - 1);
+    case MoveEnd:
+        row = RowCount() - 1;
         break;
-    case Qt::Key_Left:
+    case MoveLeft:
         horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
         break;
-    case Qt::Key_Right:
+    case MoveRight:
         horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         break;
     default:
-        // No editing and no search by typing: leave the key to the window.
-        event->ignore();
-        return;
+        break;
     }
-    event->accept();
+    row = std::clamp(row, FixedRows(), RowCount() - 1);
+    // The current index Qt sets next is the user's move (see currentChanged).
+    keyTarget_ = row == row_ ? -1 : row;
+    return model_->index(row - FixedRows(), std::max(col_, 0));
+}
+
+void TStringGrid::keyboardSearch(const QString&) {
+    // No search by typing: a typed letter moves nothing.
 }
 
 int TStringGrid::RowResizeHandleAt(const QPoint& pos) const {
@@ -334,13 +349,81 @@ int TStringGrid::RowResizeHandleAt(const QPoint& pos) const {
     return -1;
 }
 
-void TStringGrid::mousePressEvent(QMouseEvent* event) {
+bool TStringGrid::viewportEvent(QEvent* event) {
+    return MouseEvent(viewport(), event) || QTableView::viewportEvent(event);
+}
+
+bool TStringGrid::MouseEvent(QWidget* source, QEvent* event) {
+    const bool cells = source == viewport();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        break;
+    case QEvent::Wheel:
+        if (!cells)
+            return false;
+        Wheel(static_cast<QWheelEvent*>(event));
+        return true;
+    case QEvent::ContextMenu: {
+        if (cells)
+            return false;
+        // The header row is part of the grid: its popup menu opens there too.
+        auto* e = static_cast<QContextMenuEvent*>(event);
+        QContextMenuEvent forwarded(e->reason(), viewport()->mapFromGlobal(e->globalPos()),
+                                    e->globalPos(), e->modifiers());
+        QApplication::sendEvent(viewport(), &forwarded);
+        return true;
+    }
+    default:
+        return false;
+    }
+    auto* e = static_cast<QMouseEvent*>(event);
+    // In the cells' coordinates: the header row lies above them, at negative y.
+    const QPoint at = viewport()->mapFromGlobal(source->mapToGlobal(e->position().toPoint()));
+    const auto mods = e->modifiers();
+    // First a right press gives the grid the focus, then the window hears of
+    // the event, then the grid does its own part.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto button = e->button();
+        if (button == Qt::RightButton)
+            SetFocus();
+        if (OnMouseDown)
+            Application().Dispatch(
+                [this, button, mods, at] { OnMouseDown(button, mods, at.x(), at.y()); });
+        if (cells)
+            PressCells(button, at);
+        // Over a fixed column scrolled past, the header underneath belongs
+        // to another column: it must not be dragged from there.
+        return cells || IsOverScrolledFrozenColumn(at.x());
+    }
+    case QEvent::MouseMove:
+        if (OnMouseMove)
+            Application().Dispatch([this, mods, at] { OnMouseMove(mods, at.x(), at.y()); });
+        if (cells)
+            DragCells(e->buttons(), at);
+        return cells;
+    case QEvent::MouseButtonRelease:
+        if (cells)
+            ReleaseCells(e->button());
+        return cells;
+    default: // the double click
+        if (OnDblClick)
+            Application().Dispatch(OnDblClick);
+        if (cells)
+            DoubleClickCells();
+        // On the header it sizes no column to its contents.
+        return true;
+    }
+}
+
+void TStringGrid::PressCells(Qt::MouseButton button, const QPoint& pos) {
     // Qt's own press handling would select and drag; the grid moves its
     // current cell itself, only on a non-fixed cell and only for the left button.
-    event->accept();
-    if (event->button() != Qt::LeftButton)
+    if (button != Qt::LeftButton)
         return;
-    const QPoint pos = event->position().toPoint();
     resizingRow_ = RowResizeHandleAt(pos);
     if (resizingRow_ >= 0)
         return;
@@ -354,15 +437,13 @@ void TStringGrid::mousePressEvent(QMouseEvent* event) {
     MoveSilently(row);
 }
 
-void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
-    event->accept();
-    const QPoint pos = event->position().toPoint();
+void TStringGrid::DragCells(Qt::MouseButtons buttons, const QPoint& pos) {
     if (resizingRow_ >= 0) {
         // The line (the row's last pixel row) follows the pointer.
         setRowHeight(resizingRow_, std::max(1, pos.y() - rowViewportPosition(resizingRow_) + 1));
         return;
     }
-    if (!leftPressed_ || !(event->buttons() & Qt::LeftButton))
+    if (!leftPressed_ || !(buttons & Qt::LeftButton))
         return;
     // Dragging with the button down carries the current row along.
     int col = -1;
@@ -372,9 +453,8 @@ void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
         MoveSilently(row);
 }
 
-void TStringGrid::mouseReleaseEvent(QMouseEvent* event) {
-    event->accept();
-    if (event->button() != Qt::LeftButton)
+void TStringGrid::ReleaseCells(Qt::MouseButton button) {
+    if (button != Qt::LeftButton)
         return;
     resizingRow_ = -1;
     if (!leftPressed_)
@@ -383,18 +463,16 @@ void TStringGrid::mouseReleaseEvent(QMouseEvent* event) {
     Application().Dispatch(OnClick);
 }
 
-void TStringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
-    // OnDblClick was raised by the mouse hooks. The second press of a double
-    // click is no click of its own: it neither moves the current cell nor
-    // raises OnClick at its release.
-    event->accept();
+void TStringGrid::DoubleClickCells() {
+    // The second press of a double click is no click of its own: it neither
+    // moves the current cell nor raises OnClick at its release.
     if (leftPressed_) {
         leftPressed_ = false;
         MoveSilently(rowBeforePress_);
     }
 }
 
-void TStringGrid::wheelEvent(QWheelEvent* event) {
+void TStringGrid::Wheel(QWheelEvent* event) {
     // Only the list the user is working in moves its current row.
     if (!hasFocus()) {
         event->ignore();

@@ -74,15 +74,22 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     void updateGeometries() override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
+    // The keys move the current row (raised at once); Left and Right scroll.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void keyboardSearch(const QString& search) override;
+    bool viewportEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    // The one path of the mouse over the cells and the header row, in this
+    // order: a right press takes the focus, the window's mouse events are
+    // raised, then the grid's own handling. True when the event is used up.
+    bool MouseEvent(QWidget* source, QEvent* event);
+    void PressCells(Qt::MouseButton button, const QPoint& pos);
+    void DragCells(Qt::MouseButtons buttons, const QPoint& pos);
+    void ReleaseCells(Qt::MouseButton button);
+    void DoubleClickCells();
+    void Wheel(QWheelEvent* event);
     int FrozenWidth() const;
     int FirstMovableCol() const;
     bool IsMovableCell(int col, int row) const;
@@ -107,4 +114,6 @@ private:
     int rowBeforePress_ = 1;
     int resizingRow_ = -1;
     int wheelAccumulator_ = 0;
+    // The row the keyboard asked for, until Qt makes it current.
+    int keyTarget_ = -1;
 };

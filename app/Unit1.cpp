@@ -470,24 +470,24 @@ void TForm1::BindEvents() {
 // ---------------------------------------------------------------- start-up and shutdown
 
 void TForm1::FormCreate() {
-    IniFile = std::make_unique<::IniFile>(SettingsPath(environment_.ExecutablePath));
-    try {
-        if (IniFile->ValueExists(kFolderSection, kDefaultKey)) {
-            Label3->SetCaption(PathOnDisk::Resolve(Decode(IniFile->ReadString(
-                kFolderSection, kDefaultKey, ShiftJisCodec::EncodeLossy(Label3->Caption())))));
-            DirectoryListBox1->SetDirectory(Label3->Caption());
-            ShellTreeView1->SetRoot(Label3->Caption());
-            StatusBar1->SetPanelText(2, Label3->Caption());
-        } else {
-            Label3->SetCaption(kFolderPrompt);
-            StatusBar1->SetPanelText(2, kStatusPrompt);
-        }
-    } catch (const Exception& e) {
-        // A stored folder that is gone is reported, and the window still
-        // comes up complete with the catalogue loaded.
-        Application().ShowException(e);
+    {
+        // The settings object lives for this step only. A stored folder that
+        // is gone is reported, and the window still comes up complete with
+        // the catalogue loaded.
+        const ::IniFile iniFile(SettingsPath(environment_.ExecutablePath));
+        Application().Dispatch([this, &iniFile] {
+            if (iniFile.ValueExists(kFolderSection, kDefaultKey)) {
+                Label3->SetCaption(PathOnDisk::Resolve(Decode(iniFile.ReadString(
+                    kFolderSection, kDefaultKey, ShiftJisCodec::EncodeLossy(Label3->Caption())))));
+                DirectoryListBox1->SetDirectory(Label3->Caption());
+                ShellTreeView1->SetRoot(Label3->Caption());
+                StatusBar1->SetPanelText(2, Label3->Caption());
+            } else {
+                Label3->SetCaption(kFolderPrompt);
+                StatusBar1->SetPanelText(2, kStatusPrompt);
+            }
+        });
     }
-    IniFile.reset();
 
     StringGrid1->SetRowCount(2);
     StringGrid1->SetColCount(7);
@@ -798,16 +798,10 @@ void TForm1::N2Click() {
     if (!Application().Confirm(QStringLiteral("デフォルトフォルダーに指定:") + folder))
         return;
     Label3->SetCaption(folder);
-    IniFile = std::make_unique<::IniFile>(SettingsPath(environment_.ExecutablePath));
-    try {
-        IniFile->WriteString(kFolderSection, kDefaultKey, stored);
-        ShellTreeView1->SetRoot(Label3->Caption());
-        StatusBar1->SetPanelText(2, Label3->Caption());
-    } catch (...) {
-        IniFile.reset();
-        throw;
-    }
-    IniFile.reset();
+    ::IniFile(SettingsPath(environment_.ExecutablePath))
+        .WriteString(kFolderSection, kDefaultKey, stored);
+    ShellTreeView1->SetRoot(Label3->Caption());
+    StatusBar1->SetPanelText(2, Label3->Caption());
 }
 
 void TForm1::RereadFileList() {

@@ -8,7 +8,6 @@
 #include <memory>
 
 class ScoreList;
-class IniFile;
 class TPanel;
 class TStringGrid;
 class TMemo;
@@ -96,7 +95,6 @@ public:
     TMenuItem* N8;
 
     std::unique_ptr<::ScoreList> ScoreList;
-    std::unique_ptr<::IniFile> IniFile;
 
     // Start-up, activation, shutdown.
     void FormCreate();

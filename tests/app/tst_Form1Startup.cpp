@@ -74,7 +74,6 @@ private slots:
         QCOMPARE(f.StringGrid1->Cells(1, 1), QByteArray("ABC "));
         QVERIFY(!f.BitBtn1->isEnabled());
         QVERIFY(f.BitBtn2->isEnabled());
-        QVERIFY(!f.IniFile);
     }
 
     void storedEmptyValue() {

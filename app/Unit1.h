@@ -97,58 +97,52 @@ public:
     std::unique_ptr<::ScoreList> ScoreList;
 
     // Start-up, activation, shutdown.
-    void FormCreate();
-    void FormActivate();
-    void FormClose();
+    void FormCreate();   // the window is made: default folder, grid columns, catalogue
+    void FormActivate(); // the window's first activation: the board read again
+    void FormClose();    // the window closes
 
     // The record editor and the list.
-    void RefreshList();
-    void StringGrid1Click();
-    void SpeedButton2Click();
-    void BitBtn1Click();
-    void BitBtn2Click();
-    void Delete1Click();
+    void RefreshList();       // rebuilds the list grid and the artist tree
+    void StringGrid1Click();  // 一覧: a row becomes current, it is loaded
+    void SpeedButton2Click(); // 新規追加 (the + button)
+    void BitBtn1Click();      // 追加保存
+    void BitBtn2Click();      // 変更保存
+    void Delete1Click();      // 一覧の右クリック「削除」
 
     // List navigation, filters, opening the score.
-    void LabeledEdit3Change();
-    void SpeedButton4Click();
-    void CheckBox1Click();
-    void ComboBox2Change();
-    void N4Click();
-    void TreeView1Click();
-    void StringGrid1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-    void StringGrid1DblClick();
-    void StringGrid1MouseMove(Qt::KeyboardModifiers shift, int x, int y);
-    void Memo1MouseMove(Qt::KeyboardModifiers shift, int x, int y);
-    void SpeedButton3Click();
-    void SpeedButton1Click();
+    void LabeledEdit3Change(); // アーティスト (filter bar): each keystroke
+    void SpeedButton4Click();  // アーティスト検索取消 (the button right of it)
+    void CheckBox1Click();     // 分類選択
+    void ComboBox2Change();    // the filter bar's category box
+    void N4Click();            // 一覧の右クリック「アーティストで探す」
+    void TreeView1Click();     // the artist tree at the window's left
+    void StringGrid1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                              int y);                                     // 一覧: right button
+    void StringGrid1DblClick();                                           // 一覧: double click
+    void StringGrid1MouseMove(Qt::KeyboardModifiers shift, int x, int y); // 一覧: pointer moves
+    void Memo1MouseMove(Qt::KeyboardModifiers shift, int x, int y);       // メモ: pointer moves
+    void SpeedButton3Click();                                             // 楽譜を開く
+    void SpeedButton1Click();                                             // フォルダーOpen
 
-    // The folder board, the shell pane and the menu commands.
-    void DirectoryListBox1Change();
-    void DirectoryListBox1Click();
+    // The folder board (登録操作ボード), the shell pane and the menu commands.
+    void DirectoryListBox1Change(); // the board's folder list: another folder
+    void DirectoryListBox1Click();  // the board's folder list: an entry clicked
     void DirectoryListBox1MouseMove(Qt::KeyboardModifiers shift, int x, int y);
-    void FileListBox1DblClick();
+    void FileListBox1DblClick(); // the board's file list: a file double-clicked
     void FileListBox1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void FileListBox1MouseMove(Qt::KeyboardModifiers shift, int x, int y);
-    void ShellTreeView1Click();
-    void ShellListView1DblClick();
-    void ShellListView1Change();
-    void N2Click();
-    void Open1Click();
-    void N3Click();
-    void N6Click();
-    void N1Click();
-    void N8Click();
+    void ShellTreeView1Click();    // the shell pane's folder tree: a click
+    void ShellListView1DblClick(); // the shell pane's file list: a double click
+    void ShellListView1Change();   // the shell pane's file list: its items changed
+    void N2Click();    // folder list's right click「デフォルトフォルダーに指定」
+    void Open1Click(); // file list's right click「開く」
+    void N3Click();    // file list's right click「この楽譜に変更」
+    void N6Click();    // ファイル(F) > the tab web site
+    void N1Click();    // ファイル(F) > 終了
+    void N8Click();    // ヘルプ(H) > 使用方法
 
 private:
-    void CreateControls();
-    void CreateEditor();
-    void CreateFilterBar();
-    void CreateFolderBoard();
-    void CreateShellPane();
-    void CreateMenus();
     void BindEvents();
-    void SetTabOrder();
 
     // Saves the catalogue; when that fails, takeBack undoes the change in
     // memory before the failure is passed on.

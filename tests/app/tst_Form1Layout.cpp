@@ -36,45 +36,9 @@
 #include <QtTest>
 
 namespace {
+// A control of the window by its name, as a newcomer finds it.
 QWidget* ByName(TForm1& f, const QString& name) {
-    const QMap<QString, QWidget*> controls = {{"TreeView1", f.TreeView1},
-                                              {"Splitter3", f.Splitter3},
-                                              {"Panel1", f.Panel1},
-                                              {"Splitter4", f.Splitter4},
-                                              {"Panel3", f.Panel3},
-                                              {"Splitter1", f.Splitter1},
-                                              {"Panel6", f.Panel6},
-                                              {"StatusBar1", f.StatusBar1},
-                                              {"Panel2", f.Panel2},
-                                              {"StringGrid1", f.StringGrid1},
-                                              {"Panel5", f.Panel5},
-                                              {"LabeledEdit1", f.LabeledEdit1},
-                                              {"ComboBox1", f.ComboBox1},
-                                              {"LabeledEdit2", f.LabeledEdit2},
-                                              {"Label4", f.Label4},
-                                              {"Memo1", f.Memo1},
-                                              {"SpeedButton3", f.SpeedButton3},
-                                              {"StaticText1", f.StaticText1},
-                                              {"SpeedButton1", f.SpeedButton1},
-                                              {"SpeedButton2", f.SpeedButton2},
-                                              {"BitBtn1", f.BitBtn1},
-                                              {"BitBtn2", f.BitBtn2},
-                                              {"Label1", f.Label1},
-                                              {"CheckBox1", f.CheckBox1},
-                                              {"ComboBox2", f.ComboBox2},
-                                              {"LabeledEdit3", f.LabeledEdit3},
-                                              {"SpeedButton4", f.SpeedButton4},
-                                              {"Panel4", f.Panel4},
-                                              {"StaticText2", f.StaticText2},
-                                              {"DriveComboBox1", f.DriveComboBox1},
-                                              {"Label3", f.Label3},
-                                              {"DirectoryListBox1", f.DirectoryListBox1},
-                                              {"Splitter2", f.Splitter2},
-                                              {"FileListBox1", f.FileListBox1},
-                                              {"ShellTreeView1", f.ShellTreeView1},
-                                              {"Splitter5", f.Splitter5},
-                                              {"ShellListView1", f.ShellListView1}};
-    return controls.value(name);
+    return f.findChild<QWidget*>(name);
 }
 } // namespace
 
@@ -184,6 +148,69 @@ private slots:
             QVERIFY2(ByName(f, n)->height() == before[n] + 50, qPrintable(n));
         for (const QString& n : keep)
             QVERIFY2(ByName(f, n)->height() == before[n], qPrintable(n));
+    }
+
+    // Every control of the window carries its name: the 53 components less
+    // the menus and menu items, which are no widgets.
+    void controlsCarryTheirNames() {
+        TForm1& f = fixture->Form();
+        const QList<QPair<const char*, QObject*>> named = {
+            {"Panel1", f.Panel1},
+            {"StringGrid1", f.StringGrid1},
+            {"Panel2", f.Panel2},
+            {"Memo1", f.Memo1},
+            {"LabeledEdit1", f.LabeledEdit1},
+            {"LabeledEdit2", f.LabeledEdit2},
+            {"SpeedButton1", f.SpeedButton1},
+            {"BitBtn1", f.BitBtn1},
+            {"BitBtn2", f.BitBtn2},
+            {"Panel3", f.Panel3},
+            {"DirectoryListBox1", f.DirectoryListBox1},
+            {"Panel4", f.Panel4},
+            {"DriveComboBox1", f.DriveComboBox1},
+            {"Splitter2", f.Splitter2},
+            {"FileListBox1", f.FileListBox1},
+            {"MainMenu1", f.MainMenu1},
+            {"File1", f.File1},
+            {"N1", f.N1},
+            {"Label3", f.Label3},
+            {"PopupMenu1", f.PopupMenu1},
+            {"N2", f.N2},
+            {"ComboBox1", f.ComboBox1},
+            {"SpeedButton2", f.SpeedButton2},
+            {"SpeedButton3", f.SpeedButton3},
+            {"Label1", f.Label1},
+            {"StatusBar1", f.StatusBar1},
+            {"Panel5", f.Panel5},
+            {"CheckBox1", f.CheckBox1},
+            {"ComboBox2", f.ComboBox2},
+            {"LabeledEdit3", f.LabeledEdit3},
+            {"PopupMenu2", f.PopupMenu2},
+            {"Open1", f.Open1},
+            {"N3", f.N3},
+            {"Label4", f.Label4},
+            {"PopupMenu3", f.PopupMenu3},
+            {"N4", f.N4},
+            {"N5", f.N5},
+            {"Delete1", f.Delete1},
+            {"N6", f.N6},
+            {"N7", f.N7},
+            {"StaticText1", f.StaticText1},
+            {"SpeedButton4", f.SpeedButton4},
+            {"TreeView1", f.TreeView1},
+            {"Splitter3", f.Splitter3},
+            {"Panel6", f.Panel6},
+            {"ShellTreeView1", f.ShellTreeView1},
+            {"ShellListView1", f.ShellListView1},
+            {"Splitter4", f.Splitter4},
+            {"Splitter1", f.Splitter1},
+            {"Splitter5", f.Splitter5},
+            {"StaticText2", f.StaticText2},
+            {"HELP1", f.HELP1},
+            {"N8", f.N8}};
+        QCOMPARE(named.size(), 53);
+        for (const auto& [name, object] : named)
+            QVERIFY2(f.findChild<QObject*>(QLatin1String(name)) == object, name);
     }
 
     void colours() {

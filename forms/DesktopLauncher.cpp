@@ -4,14 +4,15 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-void DesktopLauncher::Open(const QUrl& url, const QString& workingDirectory, const Failed& failed) {
+QProcess* DesktopLauncher::Open(const QUrl& url, const QString& workingDirectory,
+                                const Failed& failed) {
     if (url.isEmpty())
-        return;
+        return nullptr;
     const QString item = ItemText(url);
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty()) {
         failed(item);
-        return;
+        return nullptr;
     }
     // No parent: the opener may wait for the viewer it starts, which must
     // outlive this window; the object goes once the opener has finished.
@@ -37,6 +38,7 @@ void DesktopLauncher::Open(const QUrl& url, const QString& workingDirectory, con
                          process->deleteLater();
                      });
     process->start();
+    return process;
 }
 
 QString DesktopLauncher::ItemText(const QUrl& url) {

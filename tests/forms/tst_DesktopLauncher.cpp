@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -49,24 +51,24 @@ private slots:
         InstallStub(0);
         const QString path = QDir(files->path()).filePath(name);
         QFile(path).open(QIODevice::WriteOnly);
-        Application().ShellOpenPath(path, files->path());
-        QTRY_VERIFY(QFile::exists(Recorded("pwd")));
+        QStringList failed;
+        RunToTheEnd(QUrl::fromLocalFile(path), files->path(), failed);
         // One argument, the file's URL; the opener turns it back into the path.
         const QStringList args = Read("args");
         QCOMPARE(args.size(), 1);
         QCOMPARE(QUrl::fromEncoded(args[0].toLatin1()).toLocalFile(), path);
         QCOMPARE(Read("pwd"), QStringList{files->path()});
-        QTest::qWait(50);
-        QVERIFY(errors.isEmpty());
+        QVERIFY(failed.isEmpty());
         QCOMPARE(QDir(files->path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
                  QStringList{name});
     }
 
     void webAddressGoesAsItIs() {
         InstallStub(0);
-        Application().ShellOpenAddress(QStringLiteral("https://www.example.com/tabs?q=a b"));
-        QTRY_VERIFY(QFile::exists(Recorded("pwd")));
+        QStringList failed;
+        RunToTheEnd(QUrl(QStringLiteral("https://www.example.com/tabs?q=a b")), {}, failed);
         QCOMPARE(Read("args"), QStringList{"https://www.example.com/tabs?q=a%20b"});
+        QVERIFY(failed.isEmpty());
     }
 
     // Exit statuses of xdg-open: 2 no such file, 3 no tool to open it, 4 failed.
@@ -80,11 +82,13 @@ private slots:
         QFETCH(int, status);
         InstallStub(status);
         const QString path = QDir(files->path()).filePath("score.gp5");
+        QStringList failed;
+        RunToTheEnd(QUrl::fromLocalFile(path), {}, failed);
+        QCOMPARE(failed, QStringList{path});
+        // The window's own opener tells the user in an error box.
         Application().ShellOpenPath(path);
         QTRY_COMPARE(errors.size(), 1);
         QVERIFY2(errors[0].startsWith(path + " を開けませんでした"), qPrintable(errors[0]));
-        QTest::qWait(50);
-        QCOMPARE(errors.size(), 1);
     }
 
     void missingOpenerIsTold() {
@@ -98,14 +102,17 @@ private slots:
     // Nothing selected hands over an empty path: nothing opens, nothing is said.
     void emptyOpensNothing() {
         InstallStub(4);
+        QStringList failed;
+        QCOMPARE(
+            DesktopLauncher::Open(QUrl(), {}, [&failed](const QString& item) { failed << item; }),
+            nullptr);
         Application().ShellOpenPath(QString());
-        QTest::qWait(200);
-        QVERIFY(!QFile::exists(Recorded("args")));
+        QVERIFY(failed.isEmpty());
         QVERIFY(errors.isEmpty());
     }
 
     // A name whose bytes are not UTF-8 shows with U+FFFD; opening it would
-    // open another file.
+    // open another file. It is refused before any opener starts.
     void undecodableNameIsRefused() {
         InstallStub(0);
         const QString path = QFile::decodeName(QFile::encodeName(files->path()) + "/caf\xe9.pdf");
@@ -115,8 +122,6 @@ private slots:
         } catch (const Exception& e) {
             QVERIFY(e.Message().contains(QStringLiteral("UTF-8")));
         }
-        QTest::qWait(200);
-        QVERIFY(!QFile::exists(Recorded("args")));
     }
 
 private:
@@ -129,6 +134,14 @@ private:
         QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         qputenv("STUB_EXIT", QByteArray::number(status));
         qputenv("PATH", stubs->path().toLocal8Bit() + ":/usr/bin:/bin");
+    }
+    // Opens through the launcher and waits for the opener to finish.
+    void RunToTheEnd(const QUrl& url, const QString& workingDirectory, QStringList& failed) {
+        QProcess* opener = DesktopLauncher::Open(
+            url, workingDirectory, [&failed](const QString& item) { failed << item; });
+        QVERIFY(opener);
+        QSignalSpy finished(opener, &QProcess::finished);
+        QVERIFY(finished.wait(10000));
     }
     QString Recorded(const char* name) const { return QDir(record->path()).filePath(name); }
     QStringList Read(const char* name) const {

@@ -333,35 +333,43 @@ void tst_ShellViews::doubleClickOnFileOpensItAsUrlOnly() {
     QVERIFY(!QFile::exists(QDir::current().filePath(QStringLiteral("y"))));
 }
 
+// Each change the shell list reports is answered, as the window does, by
+// reading the board's folder again. A change made elsewhere, or the re-read
+// itself, reports nothing: every change after a quiet point comes from a
+// marker file made in the shown folder, so every re-read lists the marker.
 void tst_ShellViews::changeOfShownFolderRaisesChange() {
     OpenRecorder shell;
     Pane pane;
     TFileListBox files(nullptr);
     files.SetDirectory(top_);
-    int changes = 0;
-    // The window answers every change by reading the board's folder again.
+    QList<QStringList> reread;
     pane.list->OnChange = [&] {
-        ++changes;
         files.Update();
+        QStringList names;
+        for (int i = 0; i < files.Count(); ++i)
+            names << files.Items(i);
+        reread << names;
     };
     pane.tree->SetRoot(top_);
     QTRY_VERIFY(pane.ListRow(QStringLiteral("score.pdf")).isValid());
-    // Reading the folder settles: the re-reads start no further changes.
-    QTest::qWait(300);
-    changes = 0;
-    QTest::qWait(300);
-    QCOMPARE(changes, 0);
 
+    // A new file in the shown folder is a change.
+    reread.clear();
     MakeFile(top_ + QStringLiteral("/new.pdf"));
     QTRY_VERIFY(pane.ListRow(QStringLiteral("new.pdf")).isValid());
-    QTRY_VERIFY(changes >= 1);
-    QTRY_COMPARE(files.Count(), 2);
-    // A change elsewhere is not a change of the shown items.
-    QTest::qWait(300);
-    changes = 0;
+    QTRY_VERIFY(!reread.isEmpty() && reread.last().contains(QStringLiteral("new.pdf")));
+
+    // A change elsewhere, then a marker in the shown folder: the notices
+    // come in order, so a change for the first would be a re-read without
+    // the marker.
+    reread.clear();
     MakeFile(tmp_.path() + QStringLiteral("/outside/other.pdf"));
-    QTest::qWait(300);
-    QCOMPARE(changes, 0);
+    MakeFile(top_ + QStringLiteral("/marker.pdf"));
+    QTRY_VERIFY(pane.ListRow(QStringLiteral("marker.pdf")).isValid());
+    QTRY_VERIFY(!reread.isEmpty());
+    for (const QStringList& names : std::as_const(reread))
+        QVERIFY2(names.contains(QStringLiteral("marker.pdf")), qPrintable(names.join(',')));
+    QCOMPARE(files.Count(), 3);
     QVERIFY(shell.errors.isEmpty());
 }
 

@@ -259,7 +259,7 @@ private slots:
         QList<QByteArray> lines;
         for (int lead = 0x80; lead <= 0xFF; ++lead) {
             for (int trail = 0x30; trail <= 0xFF; ++trail)
-                lines.append(QByteArray{static_cast<char>(lead), static_cast<char>(trail)});
+                lines.append(QByteArray(1, static_cast<char>(lead)) + static_cast<char>(trail));
         }
         CatalogueCollator collator(locale);
         QByteArray failure;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -195,7 +196,9 @@ struct CatalogueCollator::Cache {
     explicit Cache(const QLocale& loc) : locale(loc), maker(loc) {}
 
     // Runs work(maker, from, to) over 0..count, on two threads when the
-    // count is large.
+    // count is large. What either part throws (memory running out, a text
+    // writer's failure) is thrown here once both parts have ended, as if
+    // one thread had done the work.
     template <typename Work> void ForRange(size_t count, Work work) {
         if (count < kParallelThreshold || std::thread::hardware_concurrency() < 2) {
             work(maker, size_t{0}, count);
@@ -204,13 +207,38 @@ struct CatalogueCollator::Cache {
         if (!workerMaker)
             workerMaker = std::make_unique<KeyMaker>(locale);
         const size_t half = count / 2;
-        std::thread helper([&] { work(*workerMaker, half, count); });
-        work(maker, size_t{0}, half);
+        std::exception_ptr helperFailure;
+        std::thread helper([&] {
+            try {
+                work(*workerMaker, half, count);
+            } catch (...) {
+                helperFailure = std::current_exception();
+            }
+        });
+        try {
+            work(maker, size_t{0}, half);
+        } catch (...) {
+            helper.join();
+            throw;
+        }
         helper.join();
+        if (helperFailure)
+            std::rethrow_exception(helperFailure);
     }
 
     // The cache entry of every line, keying the lines not yet cached.
     std::vector<qint32> EntriesOf(const QList<QByteArray>& lines) {
+        try {
+            return KeyEntriesOf(lines);
+        } catch (...) {
+            // Entries made before the failure have no keys: no later sort may
+            // find them.
+            Clear();
+            throw;
+        }
+    }
+
+    std::vector<qint32> KeyEntriesOf(const QList<QByteArray>& lines) {
         std::vector<qint32> entries;
         entries.reserve(static_cast<size_t>(lines.size()));
         std::vector<qsizetype> missing; // positions of lines that got a new entry
@@ -246,6 +274,15 @@ struct CatalogueCollator::Cache {
             }
         });
         return entries;
+    }
+
+    void Clear() {
+        entryOf = {};
+        unindexedLines = {};
+        prefixBytes = {};
+        prefixLengths = {};
+        wholeKeys = {};
+        lastSorted = {};
     }
 
     // Makes the entries of the first sort findable by their lines.

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -27,108 +28,6 @@ constexpr size_t kParallelThreshold = 2048;
 // few lines whose first bytes tie; that saves most of the collation work
 // and memory of a large catalogue.
 constexpr int kPrefixBytes = 40;
-
-// Shift-JIS to UTF-16 by table for the characters code page 932 maps; a
-// text holding anything else goes through ShiftJisCodec, so the result is
-// always exactly what ShiftJisCodec::Decode gives, only without a
-// converter call per line.
-class ShiftJisTable {
-public:
-    static const ShiftJisTable& Get() {
-        static const ShiftJisTable table;
-        return table;
-    }
-
-    void Decode(QByteArrayView bytes, std::u16string& out) const {
-        out.resize(static_cast<size_t>(bytes.size()));
-        const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-        const qsizetype size = bytes.size();
-        size_t n = 0;
-        bool high = false;             // a byte from 0x80 up: the converter reads the text
-        bool converterDiffers = false; // a byte below 0x80 that the converter reads otherwise
-        for (qsizetype i = 0; i < size; ++i) {
-            const unsigned char byte = in[i];
-            if (byte < 0x80) {
-                converterDiffers = converterDiffers || single_[byte] != byte;
-                out[n++] = byte;
-                continue;
-            }
-            high = true;
-            char16_t unit = 0;
-            if (lead_[byte]) {
-                if (i + 1 < size)
-                    unit = pairs_[(byte << 8) | in[i + 1]];
-                ++i;
-            } else {
-                unit = single_[byte];
-            }
-            if (unit == 0)
-                return DecodeSlowly(bytes, out);
-            out[n++] = unit;
-        }
-        // The codec reads a text of bytes below 0x80 as Latin-1, as done here.
-        if (high && converterDiffers)
-            return DecodeSlowly(bytes, out);
-        out.resize(n);
-    }
-
-private:
-    ShiftJisTable() : pairs_(0x10000, 0) {
-        for (int b = 0; b < 0x100; ++b) {
-            lead_[b] = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-            if (!lead_[b]) {
-                // After a double-byte character, so the converter reads it.
-                const QString decoded =
-                    ShiftJisCodec::Decode(QByteArray("\x82\xA0") + static_cast<char>(b));
-                single_[b] = decoded.size() == 2 && decoded.at(0) == QChar(0x3042) // HIRAGANA A
-                                 ? Usable(decoded.at(1).unicode())
-                                 : 0;
-            }
-        }
-        std::vector<int> trails;
-        for (int t = 0x40; t <= 0xFC; ++t) {
-            if (t != 0x7F)
-                trails.push_back(t);
-        }
-        for (int lead = 0; lead < 0x100; ++lead) {
-            if (!lead_[lead])
-                continue;
-            QByteArray row;
-            for (const int t : trails)
-                row.append(static_cast<char>(lead)).append(static_cast<char>(t));
-            // Every well-formed pair gives one unit, so a row of the expected
-            // length lines up pair by pair; otherwise each pair is asked alone.
-            const QString decoded = ShiftJisCodec::Decode(row);
-            const bool aligned = decoded.size() == static_cast<qsizetype>(trails.size());
-            for (size_t k = 0; k < trails.size(); ++k) {
-                const char16_t unit =
-                    aligned ? Usable(decoded.at(static_cast<qsizetype>(k)).unicode())
-                            : Alone(ShiftJisCodec::Decode(
-                                  QByteArrayView(row).sliced(static_cast<qsizetype>(2 * k), 2)));
-                pairs_[(lead << 8) | trails[k]] = unit;
-            }
-        }
-    }
-
-    // A unit that stands for a character the table may hold; 0 for a
-    // replacement or a surrogate, which the codec decodes itself.
-    static char16_t Usable(char16_t unit) {
-        return (unit == 0xFFFD || QChar::isSurrogate(unit)) ? 0 : unit;
-    }
-    static char16_t Alone(const QString& text) {
-        return text.size() == 1 ? Usable(text.at(0).unicode()) : 0;
-    }
-
-    static void DecodeSlowly(QByteArrayView bytes, std::u16string& out) {
-        const QString text = ShiftJisCodec::Decode(bytes);
-        out.assign(reinterpret_cast<const char16_t*>(text.utf16()),
-                   static_cast<size_t>(text.size()));
-    }
-
-    std::array<char16_t, 0x100> single_{};
-    std::array<bool, 0x100> lead_{};
-    std::vector<char16_t> pairs_;
-};
 
 int CompareBytes(const quint8* a, size_t aSize, const quint8* b, size_t bSize) {
     const int c = std::memcmp(a, b, std::min(aSize, bSize));
@@ -172,7 +71,7 @@ public:
     // Writes the first bytes of the line's key, at most kPrefixBytes, and
     // returns how many; when that is kPrefixBytes, more may follow.
     int Prefix(QByteArrayView line, quint8* out) {
-        ShiftJisTable::Get().Decode(line, text_);
+        ShiftJisCodec::DecodeInto(line, text_);
         // QCollator puts an empty text before every other text, even one
         // of characters the collation ignores: its key is empty.
         if (text_.empty())
@@ -195,7 +94,7 @@ public:
 
     // The whole key; the prefix above is its beginning.
     std::string Whole(QByteArrayView line) {
-        ShiftJisTable::Get().Decode(line, text_);
+        ShiftJisCodec::DecodeInto(line, text_);
         if (text_.empty())
             return {};
         if (!collator_)
@@ -222,8 +121,8 @@ public:
     // Whether the keys of the two texts are equal, without making them:
     // the collation stops at the first difference.
     bool Equal(QByteArrayView a, QByteArrayView b) {
-        ShiftJisTable::Get().Decode(a, text_);
-        ShiftJisTable::Get().Decode(b, other_);
+        ShiftJisCodec::DecodeInto(a, text_);
+        ShiftJisCodec::DecodeInto(b, other_);
         // The empty text has a key of its own (see Prefix).
         if (text_.empty() || other_.empty())
             return text_.empty() && other_.empty();
@@ -297,7 +196,9 @@ struct CatalogueCollator::Cache {
     explicit Cache(const QLocale& loc) : locale(loc), maker(loc) {}
 
     // Runs work(maker, from, to) over 0..count, on two threads when the
-    // count is large.
+    // count is large. What either part throws (memory running out, a text
+    // writer's failure) is thrown here once both parts have ended, as if
+    // one thread had done the work.
     template <typename Work> void ForRange(size_t count, Work work) {
         if (count < kParallelThreshold || std::thread::hardware_concurrency() < 2) {
             work(maker, size_t{0}, count);
@@ -306,13 +207,38 @@ struct CatalogueCollator::Cache {
         if (!workerMaker)
             workerMaker = std::make_unique<KeyMaker>(locale);
         const size_t half = count / 2;
-        std::thread helper([&] { work(*workerMaker, half, count); });
-        work(maker, size_t{0}, half);
+        std::exception_ptr helperFailure;
+        std::thread helper([&] {
+            try {
+                work(*workerMaker, half, count);
+            } catch (...) {
+                helperFailure = std::current_exception();
+            }
+        });
+        try {
+            work(maker, size_t{0}, half);
+        } catch (...) {
+            helper.join();
+            throw;
+        }
         helper.join();
+        if (helperFailure)
+            std::rethrow_exception(helperFailure);
     }
 
     // The cache entry of every line, keying the lines not yet cached.
     std::vector<qint32> EntriesOf(const QList<QByteArray>& lines) {
+        try {
+            return KeyEntriesOf(lines);
+        } catch (...) {
+            // Entries made before the failure have no keys: no later sort may
+            // find them.
+            Clear();
+            throw;
+        }
+    }
+
+    std::vector<qint32> KeyEntriesOf(const QList<QByteArray>& lines) {
         std::vector<qint32> entries;
         entries.reserve(static_cast<size_t>(lines.size()));
         std::vector<qsizetype> missing; // positions of lines that got a new entry
@@ -348,6 +274,15 @@ struct CatalogueCollator::Cache {
             }
         });
         return entries;
+    }
+
+    void Clear() {
+        entryOf = {};
+        unindexedLines = {};
+        prefixBytes = {};
+        prefixLengths = {};
+        wholeKeys = {};
+        lastSorted = {};
     }
 
     // Makes the entries of the first sort findable by their lines.

@@ -8,17 +8,14 @@
 #include <optional>
 
 // The catalogue file on disk: reads it whole and splits it into lines, and
-// replaces it whole on every save. A save goes to a temporary file in the
-// same folder that is renamed over the old file, so the old catalogue stays
-// whole whatever happens to the save (a crash, a full disk, a size limit).
+// replaces it whole on every save through AtomicFile, so the old catalogue
+// stays whole whatever happens to the save (a crash, a full disk, a size
+// limit).
 class CatalogueFile {
 public:
     explicit CatalogueFile(QString path);
 
     const QString& Path() const { return path_; }
-    // The file a save replaces: the path with symbolic links followed, so
-    // that a linked catalogue stays a link.
-    QString TargetPath() const;
 
     // Lines end at CR LF, at CR alone or at LF alone; the last line needs no
     // end. A NUL byte ends the text: the bytes from it on go to *tail.
@@ -32,9 +29,9 @@ public:
     std::optional<QList<QByteArray>> Load();
     // Replaces the file with the lines, followed by the bytes from a NUL on
     // that the last Load found. Throws EFCreateError when the file cannot be
-    // replaced (read-only, locked by another save, folder not writable) and
-    // EWriteError when the text cannot be written whole; the old file is
-    // then untouched.
+    // replaced (read-only or not the user's to write, locked by another save,
+    // folder not writable) and EWriteError when the text cannot be written
+    // whole; the old file is then untouched.
     void Save(const QList<QByteArray>& lines);
 
 private:

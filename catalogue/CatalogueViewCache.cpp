@@ -6,48 +6,11 @@
 #include "CategoryTable.h"
 #include "CommaText.h"
 #include "IntegerText.h"
+#include "RecordLine.h"
 
-#include <cstring>
+#include <span>
 
 namespace {
-
-constexpr char kQuote = '"';
-constexpr char kComma = ',';
-
-// Reads the five fields of a record line into cells 0 to 4 exactly as
-// ParseRecordLine reads them (the texts of SplitCommaText), without its
-// list of texts and the texts beyond the fifth; false when the line holds
-// fewer than five texts. The view reads every line of the catalogue, and
-// the list's allocations cost as much as the reading.
-bool ReadRecordFields(QByteArrayView line, ListRow& row) {
-    const char* p = line.data();
-    const char* const end = p + line.size();
-    const auto skipBlanks = [&p, end] {
-        while (p < end && Blanks::IsSeparator(*p))
-            ++p;
-    };
-    size_t count = 0;
-    skipBlanks();
-    while (p < end && count < 5) {
-        if (*p == kQuote) {
-            row[count++] = ReadQuotedText(p, end);
-        } else {
-            const char* start = p;
-            while (p < end && !Blanks::IsSeparator(*p) && *p != kComma)
-                ++p;
-            row[count++] = QByteArray(start, p - start);
-        }
-        skipBlanks();
-        if (p < end && *p == kComma) {
-            // A comma at the very end still announces one (empty) text.
-            if (p + 1 == end && count < 5)
-                row[count++] = QByteArray();
-            ++p;
-            skipBlanks();
-        }
-    }
-    return count == 5;
-}
 
 // What BuildArtistFirstLine gives for the row's record (artist, title,
 // category, path, memo as one comma text), written into a reused buffer:
@@ -86,7 +49,7 @@ void CatalogueViewCache::Rebuild(const QList<QByteArray>& lines, CatalogueCollat
     codes_.reserve(static_cast<size_t>(lines.size()));
     ListRow row;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!ReadRecordFields(lines[i], row))
+        if (!ReadRecordFields(lines[i], std::span(row).first<5>()))
             continue;
         const std::optional<qint32> code = TryParseIntegerText(row[0]);
         codes_.push_back(code);

@@ -1,5 +1,6 @@
 #include "RecordLine.h"
 
+#include "Blanks.h"
 #include "CommaText.h"
 #include "ELineBreakError.h"
 #include "EStringListError.h"
@@ -10,6 +11,8 @@
 namespace {
 
 constexpr qsizetype kFieldCount = 5;
+constexpr char kQuote = '"';
+constexpr char kComma = ',';
 
 // The catalogue file splits lines at every CR and LF, so a field holding one
 // would break its record apart; it is refused instead.
@@ -45,6 +48,37 @@ ScoreRecord ParseRecordLine(QByteArrayView line) {
         throw EStringListError(static_cast<int>(texts.size()));
     return {std::move(texts[0]), std::move(texts[1]), std::move(texts[2]), std::move(texts[3]),
             std::move(texts[4])};
+}
+
+// The steps of SplitCommaText, stopping after the fifth text.
+bool ReadRecordFields(QByteArrayView line, std::span<QByteArray, 5> fields) {
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    const auto skipBlanks = [&p, end] {
+        while (p < end && Blanks::IsSeparator(*p))
+            ++p;
+    };
+    size_t count = 0;
+    skipBlanks();
+    while (p < end && count < fields.size()) {
+        if (*p == kQuote) {
+            fields[count++] = ReadQuotedText(p, end);
+        } else {
+            const char* start = p;
+            while (p < end && !Blanks::IsSeparator(*p) && *p != kComma)
+                ++p;
+            fields[count++] = QByteArray(start, p - start);
+        }
+        skipBlanks();
+        if (p < end && *p == kComma) {
+            // A comma at the very end still announces one (empty) text.
+            if (p + 1 == end && count < fields.size())
+                fields[count++] = QByteArray();
+            ++p;
+            skipBlanks();
+        }
+    }
+    return count == fields.size();
 }
 
 QByteArray BuildArtistFirstLine(const ScoreRecord& record) {

@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 
 #include <optional>
+#include <span>
 
 // Builds a record line; one blank is appended to the artist and to the title.
 // Throws ELineBreakError when a field holds CR or LF (the line would split).
@@ -15,4 +16,10 @@ QByteArray BuildRecordLine(qint32 category, const QByteArray& artist, const QByt
 ScoreRecord ParseRecordLine(QByteArrayView line);
 // The same reading for callers that skip lines that are not records.
 std::optional<ScoreRecord> TryParseRecordLine(QByteArrayView line);
+// Reads the five fields of a record line into fields exactly as
+// ParseRecordLine reads them, without its list of texts and the texts beyond
+// the fifth; false (fields then undefined) when the line holds fewer than
+// five texts. The view reads every line of the catalogue this way: the
+// list's allocations cost as much as the reading.
+bool ReadRecordFields(QByteArrayView line, std::span<QByteArray, 5> fields);
 QByteArray BuildArtistFirstLine(const ScoreRecord& record);

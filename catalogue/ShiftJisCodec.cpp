@@ -3,6 +3,7 @@
 #include <QList> // EEncodingError.h needs it
 
 #include "EEncodingError.h"
+#include "ShiftJisBytes.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
@@ -10,6 +11,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -120,6 +122,100 @@ char16_t ToIcu(char16_t u) {
     return u;
 }
 
+// Shift-JIS to UTF-16 by table for the characters code page 932 maps, the
+// table made once from the converter's own reading. A text holding anything
+// else (a byte or pair the converter replaces, a lead byte at the end, a
+// pair outside the trail bytes) is left to the converter, so the result is
+// always exactly what DecodeByConverter gives.
+class DecodeTable {
+public:
+    static const DecodeTable& Get() {
+        static const DecodeTable table;
+        return table;
+    }
+
+    // Writes the text's units to out (room for one unit per byte) and their
+    // count to n; false when the converter must read the text.
+    bool Decode(QByteArrayView bytes, char16_t* out, qsizetype& n) const {
+        const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+        const qsizetype size = bytes.size();
+        n = 0;
+        bool high = false;             // a byte from 0x80 up: the converter reads the text
+        bool converterDiffers = false; // a byte below 0x80 that the converter reads otherwise
+        for (qsizetype i = 0; i < size; ++i) {
+            const unsigned char byte = in[i];
+            if (byte < 0x80) {
+                converterDiffers = converterDiffers || single_[byte] != byte;
+                out[n++] = byte;
+                continue;
+            }
+            high = true;
+            char16_t unit = 0;
+            if (ShiftJisBytes::IsLeadByte(byte)) {
+                if (i + 1 < size)
+                    unit = pairs_[(byte << 8) | in[i + 1]];
+                ++i;
+            } else {
+                unit = single_[byte];
+            }
+            if (unit == 0)
+                return false;
+            out[n++] = unit;
+        }
+        // A text of bytes below 0x80 is read as Latin-1, as done here.
+        return !(high && converterDiffers);
+    }
+
+private:
+    DecodeTable() : pairs_(0x10000, 0) {
+        for (int b = 0; b < 0x100; ++b) {
+            if (!ShiftJisBytes::IsLeadByte(static_cast<unsigned char>(b))) {
+                // After a double-byte character, so the converter reads it.
+                const QString decoded =
+                    ShiftJisCodec::DecodeByConverter(QByteArray("\x82\xA0") + static_cast<char>(b));
+                single_[b] = decoded.size() == 2 && decoded.at(0) == QChar(0x3042) // HIRAGANA A
+                                 ? Usable(decoded.at(1).unicode())
+                                 : 0;
+            }
+        }
+        std::vector<int> trails;
+        for (int t = 0x40; t <= 0xFC; ++t) {
+            if (t != 0x7F)
+                trails.push_back(t);
+        }
+        for (int lead = 0; lead < 0x100; ++lead) {
+            if (!ShiftJisBytes::IsLeadByte(static_cast<unsigned char>(lead)))
+                continue;
+            QByteArray row;
+            for (const int t : trails)
+                row.append(static_cast<char>(lead)).append(static_cast<char>(t));
+            // Every well-formed pair gives one unit, so a row of the expected
+            // length lines up pair by pair; otherwise each pair is asked alone.
+            const QString decoded = ShiftJisCodec::DecodeByConverter(row);
+            const bool aligned = decoded.size() == static_cast<qsizetype>(trails.size());
+            for (size_t k = 0; k < trails.size(); ++k) {
+                const char16_t unit =
+                    aligned ? Usable(decoded.at(static_cast<qsizetype>(k)).unicode())
+                            : Alone(ShiftJisCodec::DecodeByConverter(
+                                  QByteArrayView(row).sliced(static_cast<qsizetype>(2 * k), 2)));
+                pairs_[(lead << 8) | trails[k]] = unit;
+            }
+        }
+    }
+
+    // A unit that stands for a character the table may hold; 0 for a
+    // replacement or a surrogate, which the converter decodes itself.
+    static char16_t Usable(char16_t unit) {
+        return (unit == 0xFFFD || QChar::isSurrogate(unit)) ? 0 : unit;
+    }
+    static char16_t Alone(const QString& text) {
+        return text.size() == 1 ? Usable(text.at(0).unicode()) : 0;
+    }
+
+    std::array<char16_t, 0x100> single_{};
+    std::vector<char16_t> pairs_;
+};
+
 // Encodes strictly; returns false when some character has no code page 932 form.
 bool TryEncode(QStringView original, QByteArray& out) {
     QString text = original.toString();
@@ -163,6 +259,30 @@ QString ShiftJisCodec::JisStyle(QString text) {
 }
 
 QString ShiftJisCodec::Decode(QByteArrayView bytes) {
+    // Code page 932 maps 0x00-0x7F to the same code points (0x5C is the backslash).
+    if (IsAscii(bytes))
+        return QString::fromLatin1(bytes);
+    // Every byte sequence gives at most one UTF-16 unit per byte.
+    QString out(bytes.size(), Qt::Uninitialized);
+    qsizetype n = 0;
+    if (!DecodeTable::Get().Decode(bytes, reinterpret_cast<char16_t*>(out.data()), n))
+        return DecodeByConverter(bytes);
+    out.truncate(n);
+    return out;
+}
+
+void ShiftJisCodec::DecodeInto(QByteArrayView bytes, std::u16string& out) {
+    out.resize(static_cast<size_t>(bytes.size()));
+    qsizetype n = 0;
+    if (DecodeTable::Get().Decode(bytes, out.data(), n)) {
+        out.resize(static_cast<size_t>(n));
+        return;
+    }
+    const QString text = DecodeByConverter(bytes);
+    out.assign(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()));
+}
+
+QString ShiftJisCodec::DecodeByConverter(QByteArrayView bytes) {
     // Code page 932 maps 0x00-0x7F to the same code points (0x5C is the backslash).
     if (IsAscii(bytes))
         return QString::fromLatin1(bytes);

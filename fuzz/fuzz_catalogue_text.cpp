@@ -1,14 +1,22 @@
-// Fuzzes the two readers of untrusted bytes: the catalogue file's line
-// splitting and the comma text. Aborts on any broken property.
+// Fuzzes the readers of untrusted bytes: the catalogue file's line
+// splitting, the comma text, the two readers of a record line (the view's
+// reads the fields without a list of texts and must read what
+// ParseRecordLine reads) and the codec's table decoding (which must read
+// what the converter reads). Aborts on any broken property.
 #include "CatalogueFile.h"
 #include "CommaText.h"
+#include "EStringListError.h"
+#include "RecordLine.h"
+#include "ShiftJisCodec.h"
 
 #include <QByteArray>
 #include <QList>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -42,11 +50,34 @@ void CheckCommaText(QByteArrayView bytes) {
     Require(SplitCommaText(joined) == texts);
 }
 
+void CheckRecordReaders(QByteArrayView line) {
+    std::optional<ScoreRecord> parsed;
+    try {
+        parsed = ParseRecordLine(line);
+    } catch (const EStringListError&) {
+    }
+    std::array<QByteArray, 5> fields;
+    const bool read = ReadRecordFields(line, fields);
+    Require(read == parsed.has_value());
+    if (read)
+        Require(fields[0] == parsed->Category && fields[1] == parsed->Artist &&
+                fields[2] == parsed->Title && fields[3] == parsed->ScorePath &&
+                fields[4] == parsed->Memo);
+}
+
+void CheckDecoding(QByteArrayView bytes) {
+    Require(ShiftJisCodec::Decode(bytes) == ShiftJisCodec::DecodeByConverter(bytes));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     CheckLineSplitting(bytes);
     CheckCommaText(bytes);
+    CheckRecordReaders(bytes);
+    for (const QByteArray& line : CatalogueFile::SplitLines(bytes))
+        CheckRecordReaders(line);
+    CheckDecoding(bytes);
     return 0;
 }

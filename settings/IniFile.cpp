@@ -1,5 +1,6 @@
 #include "IniFile.h"
 
+#include "AtomicFile.h"
 #include "EIniFileException.h"
 #include "ELineBreakError.h"
 #include "IniDocument.h"
@@ -7,19 +8,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
-#include <QSaveFile>
 #include <optional>
-#include <unistd.h>
 
 namespace {
-
-// The mode bits only: the "User" flags report what the current user may do,
-// which for root is everything.
-constexpr QFileDevice::Permissions kAnyWriteBit =
-    QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-// Another instance writing the same file finishes well within this.
-constexpr int kLockTimeoutMs = 5000;
 
 bool HasLineBreak(const QByteArray& text) {
     return text.contains('\r') || text.contains('\n');
@@ -34,18 +25,6 @@ std::optional<QByteArray> ReadAll(const QString& path) {
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
     return bytes;
-}
-
-// Root may write any file, but a file stripped of its write bits is meant to
-// stay as it is, whoever runs the program.
-bool WriteProtected(const QFileInfo& info) {
-    return info.exists() && (!(info.permissions() & kAnyWriteBit) || !info.isWritable());
-}
-
-// The lock sits beside the file actually written, the target of a link.
-QString LockPath(const QString& path) {
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    return (canonical.isEmpty() ? path : canonical) + QStringLiteral(".lock");
 }
 
 } // namespace
@@ -83,30 +62,16 @@ void IniFile::WriteString(const QByteArray& section, const QByteArray& key,
         throw ELineBreakError(QStringLiteral("設定の名前"));
 
     const QString shownPath = QFileInfo(path_).absoluteFilePath();
-    QLockFile lock(LockPath(path_));
-    if (!lock.tryLock(kLockTimeoutMs))
+    AtomicFile file(path_);
+    if (file.Begin() != AtomicFile::Failure::None)
         throw EIniFileException(shownPath);
-
-    const QFileInfo info(path_);
-    if (WriteProtected(info))
-        throw EIniFileException(shownPath);
-    std::optional<QByteArray> old = info.exists() ? ReadAll(path_) : QByteArray();
+    // Read under the save's lock, so no other write falls between.
+    std::optional<QByteArray> old = QFileInfo::exists(path_) ? ReadAll(path_) : QByteArray();
     if (!old) // rewriting a file we cannot read would lose its content
         throw EIniFileException(shownPath);
 
     IniDocument document(std::move(*old));
     document.SetValue(section, key, value);
-
-    // The new content goes to a temporary file that replaces the old one only
-    // when complete; a link stays a link and its target is replaced.
-    QSaveFile file(path_);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EIniFileException(shownPath);
-    if (info.exists() && geteuid() == 0) {
-        // Keep the user's file owned by the user when root writes it.
-        [[maybe_unused]] const int ignored = fchown(file.handle(), info.ownerId(), info.groupId());
-    }
-    if (file.write(document.bytes()) != document.bytes().size() || !file.commit())
+    if (file.Commit(document.bytes()) != AtomicFile::Failure::None)
         throw EIniFileException(shownPath);
 }

@@ -18,10 +18,12 @@ public:
     // the key is missing. Never fails.
     QByteArray ReadString(const QByteArray& section, const QByteArray& key,
                           const QByteArray& fallback) const;
-    // Writes the value so that ReadString gives it back exactly. Throws what
-    // CheckValue throws, ELineBreakError for a section or key holding CR or
-    // LF, and EIniFileException when the file cannot be written; the file is
-    // then left as it was.
+    // Writes the value so that ReadString gives it back exactly, replacing
+    // the file whole through AtomicFile. Throws what CheckValue throws,
+    // ELineBreakError for a section or key holding CR or LF, and
+    // EIniFileException when the file cannot be written (read-only or not
+    // the user's to write, another save under way, a full disk) or exists but
+    // cannot be read; the file is then left as it was.
     void WriteString(const QByteArray& section, const QByteArray& key, const QByteArray& value);
 
     // The longest value a read returns, in characters.

@@ -7,6 +7,35 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+// While set, every allocation of a thread other than the main thread fails,
+// as memory running out on the collator's helper thread.
+std::atomic<bool> failAllocationsOffMainThread{false};
+const std::thread::id mainThread = std::this_thread::get_id();
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    if (failAllocationsOffMainThread.load(std::memory_order_relaxed) &&
+        std::this_thread::get_id() != mainThread)
+        throw std::bad_alloc();
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -259,7 +288,7 @@ private slots:
         QList<QByteArray> lines;
         for (int lead = 0x80; lead <= 0xFF; ++lead) {
             for (int trail = 0x30; trail <= 0xFF; ++trail)
-                lines.append(QByteArray{static_cast<char>(lead), static_cast<char>(trail)});
+                lines.append(QByteArray(1, static_cast<char>(lead)) + static_cast<char>(trail));
         }
         CatalogueCollator collator(locale);
         QByteArray failure;
@@ -315,6 +344,59 @@ private slots:
         }
         QCOMPARE(at, lines.size());
     }
+    // A text writer that fails on either thread of the sort: the failure
+    // reaches the caller as an ordinary exception once both threads have
+    // ended, and the collator goes on working.
+    void WriterFailureReachesTheCaller_data() {
+        QTest::addColumn<qsizetype>("failingText");
+        // 5000 texts are written by two threads, the second half by the helper.
+        QTest::newRow("on the calling thread") << qsizetype(100);
+        QTest::newRow("on the helper thread") << qsizetype(4000);
+    }
+    void WriterFailureReachesTheCaller() {
+        QFETCH_GLOBAL(QLocale, locale);
+        QFETCH_GLOBAL(QLocale, reference);
+        QFETCH(qsizetype, failingText);
+        const QList<QByteArray> lines = MixedLines(5000, 21);
+        CatalogueCollator collator(locale);
+        const auto failing = [&](qsizetype i, QByteArray& out) {
+            if (i == failingText)
+                throw std::runtime_error("writer failed");
+            out = lines[i];
+        };
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, collator.OrderOnce(lines.size(), failing));
+        const auto textAt = [&lines](qsizetype i, QByteArray& out) { out = lines[i]; };
+        QByteArray failure;
+        QVERIFY2(
+            FollowsReference(lines, collator.OrderOnce(lines.size(), textAt), reference, failure),
+            failure.constData());
+    }
+
+    // Memory running out on the helper thread while keying lines: the sort
+    // fails as an ordinary exception, and keeps no half-made keys that a
+    // later sort would trust.
+    void HelperThreadOutOfMemoryLeavesNoHalfKeys() {
+        QFETCH_GLOBAL(QLocale, locale);
+        QFETCH_GLOBAL(QLocale, reference);
+        if (std::thread::hardware_concurrency() < 2)
+            QSKIP("one processor: the keys are made on one thread");
+        const QList<QByteArray> lines = MixedLines(5000, 23);
+        CatalogueCollator collator(locale);
+        failAllocationsOffMainThread = true;
+        bool threw = false;
+        try {
+            collator.Order(lines);
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        failAllocationsOffMainThread = false;
+        QVERIFY(threw);
+        QCOMPARE(collator.CachedKeyCount(), 0);
+        QByteArray failure;
+        QVERIFY2(FollowsReference(lines, collator.Order(lines), reference, failure),
+                 failure.constData());
+    }
+
     // The one rule the catalogue and the folder lists collate by.
     void CollationLocaleOfTheDesktop_data() {
         QTest::addColumn<QLocale>("desktop");

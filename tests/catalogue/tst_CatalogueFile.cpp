@@ -1,6 +1,7 @@
 #include "CatalogueFile.h"
 #include "EFCreateError.h"
 #include "EFOpenError.h"
+#include "OrdinaryUser.h"
 #include "StoreTestSupport.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace StoreTest;
 using Lines = QList<QByteArray>;
@@ -24,6 +26,8 @@ private slots:
     void savesThroughSymbolicLinkChain();
     void createsTargetOfDanglingLink();
     void readOnlyFileIsNotReplaced();
+    void fileTheUserMayNotWriteIsNotReplaced_data();
+    void fileTheUserMayNotWriteIsNotReplaced();
     void unreadableFileBlocksEverySave_data();
     void unreadableFileBlocksEverySave();
     void nulTailSurvivesEverySave();
@@ -104,7 +108,6 @@ void tst_CatalogueFile::savesThroughSymbolicLinkChain() {
     QVERIFY(QFile::link(dir.filePath("middle"), path));
 
     CatalogueFile file(path);
-    QCOMPARE(file.TargetPath(), real);
     QCOMPARE(file.Load(), std::optional<Lines>(Lines{"old"}));
     file.Save({"old", "new"});
 
@@ -138,6 +141,44 @@ void tst_CatalogueFile::readOnlyFileIsNotReplaced() {
              QStringLiteral("ファイル %1 を作成できません").arg(path));
     QCOMPARE(ReadBytes(path), QByteArray("keep\r\n"));
     QCOMPARE(QFileInfo(path).permissions() & QFileDevice::WriteOwner, QFileDevice::Permissions());
+}
+
+void tst_CatalogueFile::fileTheUserMayNotWriteIsNotReplaced_data() {
+    QTest::addColumn<bool>("othersFile");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("another user's catalogue, 0644") << true << 0644;
+    QTest::newRow("own catalogue, only others may write (0466)") << false << 0466;
+}
+
+// The folder would let the user replace the file: its own permission decides.
+void tst_CatalogueFile::fileTheUserMayNotWriteIsNotReplaced() {
+    QFETCH(bool, othersFile);
+    QFETCH(int, mode);
+    if (othersFile && ::geteuid() != 0)
+        QSKIP("only root can give the test a file that another user owns");
+    QTemporaryDir dir;
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0777) == 0);
+    const QString path = Path(dir);
+    const QByteArray name = QFile::encodeName(path);
+    QVERIFY(WriteBytes(path, "keep\r\n"));
+    if (!othersFile && ::geteuid() == 0)
+        QVERIFY(::chown(name.constData(), OrdinaryUser::Uid(), OrdinaryUser::Gid()) == 0);
+    QVERIFY(::chmod(name.constData(), mode_t(mode)) == 0);
+
+    const OrdinaryUser::Outcome outcome = OrdinaryUser::Run(dir.path(), [&] {
+        CatalogueFile file(path);
+        if (file.Load() != std::optional<Lines>(Lines{"keep"}))
+            return QStringLiteral("the catalogue did not load");
+        const QString message = ThrownMessage<EFCreateError>([&] { file.Save({"other"}); });
+        const QString expected = QStringLiteral("ファイル %1 を作成できません").arg(path);
+        return message == expected ? QString() : message;
+    });
+    if (!outcome.ran)
+        QSKIP("could not run as an ordinary user in the test's folder");
+    QVERIFY2(outcome.problem.isEmpty(), qPrintable(outcome.problem));
+    QCOMPARE(ReadBytes(path), QByteArray("keep\r\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList({"cat.csv"}));
 }
 
 void tst_CatalogueFile::unreadableFileBlocksEverySave_data() {

@@ -6,6 +6,9 @@
 
 #include <QTest>
 
+#include <array>
+#include <optional>
+
 class TestRecordLine : public QObject {
     Q_OBJECT
 
@@ -119,6 +122,53 @@ private slots:
         const ScoreRecord record = ParseRecordLine("1,A,B,C,D,E");
         QCOMPARE(record.Category, QByteArray("1"));
         QCOMPARE(record.Memo, QByteArray("D"));
+    }
+
+    // The view's reader gives the five texts ParseRecordLine gives, and
+    // refuses the lines it refuses.
+    void FieldReaderReadsAsParseRecordLine_data() {
+        QTest::addColumn<QByteArray>("line");
+        const char* lines[] = {
+            "",
+            ",",
+            ",,,,",
+            ",,,, ",
+            ",,,,,",
+            "a,b,c,d,",
+            "a,b,c,d, ",
+            "a,b,c,d,e,",
+            "a,b,c,d,e,f",
+            "a b c d e",
+            "  a  ,  b  ,c,d,  e  ",
+            "\"ab\"cd,e,f",
+            "\"ab\"cd,e,f,g",
+            "1,\"A \",\"B \",x",
+            "3,\"ABC \",\"Song \",,",
+            "0,\"The Band \",\"Blue \",C:\\Scores\\blue.pdf,\"capo 2\"",
+            "1,\"A \",\"B \",,\"say \"\"hi\"\", twice\"",
+            "1,2,3,4,\"abc",
+            "1,2,3,4,\"a\"\"b",
+            "1,2,3,\"\"\"\",\"\"",
+            "ab\"c,1,2,3,4",
+            "\x01\x02a\x1F,b\tc,d,e",
+            "\x83\x5C,\x97\x5C,\x81\x40,\x82\xA0,\xFF",
+        };
+        for (const char* line : lines)
+            QTest::addRow("%s", QByteArray(line).toHex(' ').constData()) << QByteArray(line);
+    }
+
+    void FieldReaderReadsAsParseRecordLine() {
+        QFETCH(QByteArray, line);
+        const std::optional<ScoreRecord> parsed = TryParseRecordLine(line);
+        std::array<QByteArray, 5> fields;
+        QCOMPARE(ReadRecordFields(line, fields), parsed.has_value());
+        if (!parsed)
+            return;
+        QCOMPARE(fields[0], parsed->Category);
+        QCOMPARE(fields[1], parsed->Artist);
+        QCOMPARE(fields[2], parsed->Title);
+        QCOMPARE(fields[3], parsed->ScorePath);
+        QCOMPARE(fields[4], parsed->Memo);
     }
 
     void CategoryTableMarks() {

@@ -1,9 +1,51 @@
 #include <QList> // EEncodingError.h needs it
 
 #include "EEncodingError.h"
+#include "ShiftJisBytes.h"
 #include "ShiftJisCodec.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <initializer_list>
+#include <string>
+
+namespace {
+
+// The bytes of the values (QByteArray{a, b} would be a copies of b).
+QByteArray Bytes(std::initializer_list<int> values) {
+    QByteArray bytes;
+    for (const int value : values)
+        bytes.append(static_cast<char>(value));
+    return bytes;
+}
+
+// Empty when Decode and DecodeInto give exactly what the converter gives,
+// else the bytes and both readings.
+QByteArray DecodeDiffers(QByteArrayView bytes) {
+    const QString expected = ShiftJisCodec::DecodeByConverter(bytes);
+    const QString decoded = ShiftJisCodec::Decode(bytes);
+    std::u16string into = u"stale";
+    ShiftJisCodec::DecodeInto(bytes, into);
+    const QString intoText(reinterpret_cast<const QChar*>(into.data()),
+                           static_cast<qsizetype>(into.size()));
+    if (decoded == expected && intoText == expected)
+        return {};
+    return bytes.toByteArray().toHex(' ') + ": converter " +
+           QByteArray::fromRawData(reinterpret_cast<const char*>(expected.utf16()),
+                                   expected.size() * 2)
+               .toHex(' ') +
+           ", Decode " +
+           QByteArray::fromRawData(reinterpret_cast<const char*>(decoded.utf16()),
+                                   decoded.size() * 2)
+               .toHex(' ') +
+           ", DecodeInto " +
+           QByteArray::fromRawData(reinterpret_cast<const char*>(intoText.utf16()),
+                                   intoText.size() * 2)
+               .toHex(' ');
+}
+
+} // namespace
 
 class TestShiftJisCodec : public QObject {
     Q_OBJECT
@@ -147,6 +189,69 @@ private slots:
         } catch (const EEncodingError& e) {
             QVERIFY2(e.Message().startsWith(QStringLiteral("「") + named + QStringLiteral("」")),
                      qPrintable(e.Message()));
+        }
+    }
+
+    // The lead bytes of the byte rule are the bytes the converter reads a
+    // pair from.
+    void LeadBytesAreTheConvertersPairs() {
+        for (int b = 0x00; b < 0x100; ++b) {
+            const QByteArray bytes = Bytes({b, 'A'});
+            const bool pair = ShiftJisCodec::DecodeByConverter(bytes).size() == 1;
+            QVERIFY2(ShiftJisBytes::IsLeadByte(static_cast<char>(b)) == pair,
+                     qPrintable(QString::number(b, 16)));
+        }
+    }
+
+    // Decode reads by table; for every byte pair, alone and beside other
+    // text, it gives exactly what the converter gives.
+    void TableEqualsConverterOnEveryPair() {
+        const QByteArray before[] = {"", "\x82\xA0", "a", "\x81"};
+        const QByteArray after[] = {"", "a", "\x82\xA0", "\x83"};
+        for (int first = 0x00; first < 0x100; ++first) {
+            for (int second = 0x00; second < 0x100; ++second) {
+                const QByteArray pair = Bytes({first, second});
+                for (size_t c = 0; c < std::size(before); ++c) {
+                    const QByteArray differs = DecodeDiffers(before[c] + pair + after[c]);
+                    QVERIFY2(differs.isEmpty(), differs.constData());
+                }
+            }
+        }
+    }
+
+    // Texts of the bytes where readings part: lone and doubled lead bytes,
+    // bytes no character uses, the rotated control bytes, the backslash and
+    // the tilde, in every order of up to four.
+    void TableEqualsConverterOnOddBytes() {
+        const QByteArray odd("\x00\x1A\x1C\x7F\x5C\x7E\x40\x80\x81\x9F\xA0\xDF\xE0\xFC\xFD"
+                             "\xFF\x82\xA0",
+                             18);
+        for (const char a : odd) {
+            for (const char b : odd) {
+                for (const char c : odd) {
+                    for (const char d : odd) {
+                        const QByteArray differs = DecodeDiffers(Bytes({a, b, c, d}));
+                        QVERIFY2(differs.isEmpty(), differs.constData());
+                    }
+                    const QByteArray differs = DecodeDiffers(Bytes({a, b, c}));
+                    QVERIFY2(differs.isEmpty(), differs.constData());
+                }
+            }
+            QVERIFY2(DecodeDiffers(QByteArray(1, a)).isEmpty(),
+                     QByteArray(1, a).toHex().constData());
+        }
+    }
+
+    // Longer texts of random bytes, most of them from 0x80 up.
+    void TableEqualsConverterOnRandomTexts() {
+        QRandomGenerator random(20261216);
+        for (int round = 0; round < 200000; ++round) {
+            QByteArray bytes(random.bounded(1, 24), Qt::Uninitialized);
+            for (char& byte : bytes)
+                byte = static_cast<char>(random.bounded(4) == 0 ? random.bounded(0x80)
+                                                                : random.bounded(0x80, 0x100));
+            const QByteArray differs = DecodeDiffers(bytes);
+            QVERIFY2(differs.isEmpty(), differs.constData());
         }
     }
 

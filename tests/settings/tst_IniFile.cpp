@@ -1,6 +1,9 @@
+#include "AtomicFile.h"
 #include "EIniFileException.h"
 #include "ELineBreakError.h"
+#include "FileSizeLimit.h"
 #include "IniFile.h"
+#include "OrdinaryUser.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // Settings files hold Shift-JIS bytes; tests spell Japanese text in UTF-8.
@@ -16,6 +22,9 @@ QByteArray Sjis(const char* utf8) {
     QStringEncoder encoder("windows-31j");
     return encoder.encode(QString::fromUtf8(utf8));
 }
+
+// A write leaves the file and the save's lock file, nothing else.
+const QStringList kAfterWrite{QStringLiteral(".fretmara.ini.lock"), QStringLiteral("fretmara.ini")};
 
 constexpr QFileDevice::Permissions kReadOnly = QFileDevice::ReadOwner | QFileDevice::ReadUser |
                                                QFileDevice::ReadGroup | QFileDevice::ReadOther;
@@ -214,7 +223,8 @@ private slots:
         IniFile ini(path());
         ini.WriteString("folder", "default", value);
         QCOMPARE(readFile(), after);
-        QCOMPARE(dirEntries(), QStringList{QStringLiteral("fretmara.ini")});
+        // The save's lock file stays; nothing else is left beside the file.
+        QCOMPARE(dirEntries(), kAfterWrite);
     }
 
     // Every value reads back exactly as written. One that reading would trim
@@ -493,10 +503,15 @@ private slots:
         QFile file(target);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("[x]\ny=1\n[folder]\r\ndefault=/x\r\n"));
-        QCOMPARE(QDir(dir_.filePath(QStringLiteral("real"))).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{QStringLiteral("settings.ini")});
+        // The lock sits beside the file written, the link's target.
+        QCOMPARE(
+            QDir(dir_.filePath(QStringLiteral("real"))).entryList(QDir::Files | QDir::Hidden),
+            QStringList({QStringLiteral(".settings.ini.lock"), QStringLiteral("settings.ini")}));
+        QCOMPARE(dirEntries(),
+                 QStringList({QStringLiteral("fretmara.ini"), QStringLiteral("real")}));
         QVERIFY(QFile::remove(path()));
         QVERIFY(QFile::remove(target));
+        QVERIFY(QFile::remove(dir_.filePath(QStringLiteral("real/.settings.ini.lock"))));
         QVERIFY(QDir(dir_.path()).rmdir(QStringLiteral("real")));
     }
 
@@ -508,6 +523,106 @@ private slots:
         QVERIFY(QFile::setPermissions(path(), permissions));
         IniFile(path()).WriteString("folder", "default", "/new");
         QCOMPARE(QFileInfo(path()).permissions(), permissions);
+    }
+
+    void ownerKeptWhenRootWrites() {
+        if (geteuid() != 0)
+            QSKIP("only root writes a file that another user owns");
+        writeFile("[folder]\r\ndefault=/old\r\n");
+        const QByteArray name = QFile::encodeName(path());
+        QVERIFY(chown(name.constData(), OrdinaryUser::kNobody, OrdinaryUser::kNobody) == 0);
+        IniFile(path()).WriteString("folder", "default", "/new");
+        QCOMPARE(readFile(), QByteArray("[folder]\r\ndefault=/new\r\n"));
+        QCOMPARE(QFileInfo(path()).ownerId(), OrdinaryUser::kNobody);
+        QCOMPARE(QFileInfo(path()).groupId(), OrdinaryUser::kNobody);
+    }
+
+    // Another save holds the lock: refused at once, nothing changed.
+    void lockHeldByAnotherSaveFails() {
+        const QByteArray content = "[folder]\r\ndefault=/old\r\n";
+        writeFile(content);
+        {
+            AtomicFile other(path());
+            QCOMPARE(other.Begin(), AtomicFile::Failure::None);
+            try {
+                IniFile(path()).WriteString("folder", "default", "/new");
+                QFAIL("wrote while another save held the lock");
+            } catch (const EIniFileException& e) {
+                QCOMPARE(e.Message(), writeError());
+            }
+            QCOMPARE(readFile(), content);
+        }
+        IniFile(path()).WriteString("folder", "default", "/new");
+        QCOMPARE(readFile(), QByteArray("[folder]\r\ndefault=/new\r\n"));
+    }
+
+    // A full disk stops the write part-way; the old file stays whole.
+    void fileSizeLimitFailsAndKeepsTheFile() {
+        const QByteArray content = "[folder]\r\ndefault=/old\r\n";
+        writeFile(content);
+        QString message;
+        {
+            const FileSizeLimit limit(content.size() + 100);
+            QVERIFY(limit.Ok());
+            try {
+                IniFile(path()).WriteString("folder", "default", QByteArray(1000, 'x'));
+            } catch (const EIniFileException& e) {
+                message = e.Message();
+            }
+        }
+        QCOMPARE(message, writeError());
+        QCOMPARE(readFile(), content);
+        QCOMPARE(dirEntries(), kAfterWrite);
+    }
+
+    // The folder would let the user replace the file: the file's own
+    // permission decides, and a file that cannot be read is not rewritten.
+    void fileTheUserMayNotWriteOrReadIsRefused_data() {
+        QTest::addColumn<bool>("othersFile");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("another user's file, 0644") << true << 0644;
+        QTest::newRow("own file, only others may write (0466)") << false << 0466;
+        QTest::newRow("own file that cannot be read (0200)") << false << 0200;
+    }
+    void fileTheUserMayNotWriteOrReadIsRefused() {
+        QFETCH(bool, othersFile);
+        QFETCH(int, mode);
+        if (othersFile && geteuid() != 0)
+            QSKIP("only root can give the test a file that another user owns");
+        QTemporaryDir dir;
+        QVERIFY(chmod(QFile::encodeName(dir.path()).constData(), 0777) == 0);
+        const QString file = dir.filePath(QStringLiteral("fretmara.ini"));
+        const QByteArray name = QFile::encodeName(file);
+        const QByteArray content = "[folder]\r\ndefault=/old\r\n";
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(content), content.size());
+        }
+        if (!othersFile && geteuid() == 0)
+            QVERIFY(chown(name.constData(), OrdinaryUser::Uid(), OrdinaryUser::Gid()) == 0);
+        QVERIFY(chmod(name.constData(), mode_t(mode)) == 0);
+
+        const OrdinaryUser::Outcome outcome = OrdinaryUser::Run(dir.path(), [&] {
+            try {
+                IniFile(file).WriteString("folder", "default", "/new");
+            } catch (const EIniFileException& e) {
+                const QString expected = file + QStringLiteral(" に書き込めません");
+                return e.Message() == expected ? QString() : e.Message();
+            }
+            return QStringLiteral("the file was written");
+        });
+        if (!outcome.ran)
+            QSKIP("could not run as an ordinary user in the test's folder");
+        QVERIFY2(outcome.problem.isEmpty(), qPrintable(outcome.problem));
+        QVERIFY(chmod(name.constData(), 0644) == 0);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), content);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 mode == 0200 ? QStringList({QStringLiteral(".fretmara.ini.lock"),
+                                             QStringLiteral("fretmara.ini")})
+                              : QStringList({QStringLiteral("fretmara.ini")}));
     }
 };
 

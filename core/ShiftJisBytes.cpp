@@ -2,11 +2,6 @@
 
 namespace ShiftJisBytes {
 
-bool IsLeadByte(char byte) {
-    const auto b = static_cast<unsigned char>(byte);
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
 qsizetype CharLength(QByteArrayView text, qsizetype pos) {
     return IsLeadByte(text[pos]) && pos + 1 < text.size() ? 2 : 1;
 }

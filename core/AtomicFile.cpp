@@ -1,0 +1,218 @@
+#include "AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Temporary files of a save are named after the file they replace, so that
+// the next save can tell a left-over one from anything else in the folder.
+QString TemporaryPrefix(const QString& fileName) {
+    return QStringLiteral(".") + fileName + QStringLiteral(".saving-");
+}
+constexpr int kTemporaryRandomLength = 6;
+
+QString LockPathFor(const QString& target) {
+    const QFileInfo info(target);
+    return info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lock");
+}
+
+QByteArray FolderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray() : path.left(slash + 1);
+}
+
+// The path with symbolic links followed, as far as they lead.
+QString FollowLinks(const QString& path) {
+    QByteArray name = QFile::encodeName(path);
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st;
+        if (::lstat(name.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            break;
+        char buffer[PATH_MAX];
+        const ssize_t n = ::readlink(name.constData(), buffer, sizeof buffer);
+        if (n <= 0 || size_t(n) >= sizeof buffer)
+            break;
+        const QByteArray link(buffer, n);
+        name = link.startsWith('/') ? link : FolderOf(name) + link;
+    }
+    return QFile::decodeName(name);
+}
+
+bool WriteWhole(int fd, QByteArrayView bytes) {
+    const char* p = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+void SyncFolder(const QByteArray& folder) {
+    const int fd =
+        ::open(folder.isEmpty() ? "." : folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd); // makes the rename itself durable; the data already is
+    ::close(fd);
+}
+
+// A save's temporary file: removed unless it has been renamed into place.
+class TemporaryFile {
+public:
+    // Created with the mode given, less the umask (0666 for a new file, as
+    // any program creates one).
+    TemporaryFile(const QByteArray& prefix, mode_t mode) {
+        static constexpr char kLetters[] =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+            name_ = prefix;
+            for (int i = 0; i < kTemporaryRandomLength; ++i)
+                name_ += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
+            fd_ = ::open(name_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                         mode);
+            if (fd_ < 0 && errno != EEXIST)
+                break;
+        }
+    }
+    ~TemporaryFile() {
+        if (fd_ >= 0)
+            ::close(fd_);
+        if (!committed_ && (fd_ >= 0 || closed_))
+            ::unlink(name_.constData());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    bool Created() const { return fd_ >= 0; }
+    int Fd() const { return fd_; }
+    bool Close() {
+        const int rc = ::close(fd_);
+        fd_ = -1;
+        closed_ = true;
+        return rc == 0;
+    }
+    bool RenameTo(const QByteArray& target) {
+        committed_ = ::rename(name_.constData(), target.constData()) == 0;
+        return committed_;
+    }
+
+private:
+    QByteArray name_;
+    int fd_ = -1;
+    bool closed_ = false;
+    bool committed_ = false;
+};
+
+} // namespace
+
+AtomicFile::AtomicFile(const QString& path) : target_(FollowLinks(path)) {}
+
+AtomicFile::~AtomicFile() {
+    if (lockFd_ >= 0)
+        ::close(lockFd_); // closing the only descriptor releases the flock
+}
+
+AtomicFile::Failure AtomicFile::CheckReplaceable() {
+    const QByteArray name = QFile::encodeName(target_);
+    struct stat st;
+    exists_ = ::stat(name.constData(), &st) == 0;
+    if (!exists_)
+        return errno == ENOENT ? Failure::None : Failure::CannotCreate;
+    if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0)
+        return Failure::CannotCreate;
+    // The effective user, as the kernel checks an open for writing.
+    if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0)
+        return Failure::CannotCreate;
+    mode_ = st.st_mode & 07777;
+    owner_ = st.st_uid;
+    group_ = st.st_gid;
+    return Failure::None;
+}
+
+bool AtomicFile::TryLock() {
+    const QByteArray name = QFile::encodeName(LockPathFor(target_));
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    int rc;
+    do {
+        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        ::close(fd);
+        return false;
+    }
+    lockFd_ = fd;
+    return true;
+}
+
+void AtomicFile::RemoveStaleTemporaries() const {
+    const QFileInfo info(target_);
+    const QString prefix = TemporaryPrefix(info.fileName());
+    QDir folder(info.path());
+    const QStringList names =
+        folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        if (name.size() == prefix.size() + kTemporaryRandomLength && name.startsWith(prefix))
+            folder.remove(name);
+    }
+}
+
+AtomicFile::Failure AtomicFile::Begin() {
+    if (lockFd_ >= 0)
+        return Failure::None;
+    // Checked before the lock as well, so that a refused save leaves no lock
+    // file behind.
+    if (CheckReplaceable() != Failure::None || !TryLock())
+        return Failure::CannotCreate;
+    // The file may have changed before the lock was had.
+    if (CheckReplaceable() != Failure::None) {
+        ::close(lockFd_);
+        lockFd_ = -1;
+        return Failure::CannotCreate;
+    }
+    // Holding the lock, no other save is under way: any temporary file of
+    // ours in the folder is left from a save that died.
+    RemoveStaleTemporaries();
+    return Failure::None;
+}
+
+AtomicFile::Failure AtomicFile::Commit(QByteArrayView bytes) {
+    if (lockFd_ < 0)
+        return Failure::CannotCreate;
+    const QByteArray targetName = QFile::encodeName(target_);
+    const QByteArray folder = FolderOf(targetName);
+    TemporaryFile temp(folder + QFile::encodeName(TemporaryPrefix(QFileInfo(target_).fileName())),
+                       exists_ ? 0600 : 0666);
+    if (!temp.Created())
+        return Failure::CannotCreate;
+    if (exists_) {
+        // The owner first: a change of owner may clear mode bits.
+        if (::geteuid() == 0 && ::fchown(temp.Fd(), owner_, group_) != 0)
+            return Failure::CannotCreate;
+        if (::fchmod(temp.Fd(), mode_) != 0)
+            return Failure::CannotCreate;
+    }
+    if (!WriteWhole(temp.Fd(), bytes) || ::fsync(temp.Fd()) != 0 || !temp.Close())
+        return Failure::WriteFailed;
+    if (!temp.RenameTo(targetName))
+        return Failure::CannotCreate;
+    SyncFolder(folder);
+    return Failure::None;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <sys/types.h>
+
+// Replaces a file's whole content so that the file always holds either the
+// old bytes or the new ones, whatever happens to the save (a crash, a full
+// disk, a size limit). The new bytes go to a temporary file in the same
+// folder that is renamed over the file once it is complete.
+//
+// The rules every file of the program shares:
+// - Saves of two processes never interleave: a save holds an flock on a
+//   hidden lock file beside the file (".NAME.lock", never removed, since
+//   removing it would let two processes lock two different files). A save
+//   that finds the lock held fails at once; the kernel drops the lock when
+//   its holder dies.
+// - A symbolic link stays a link: the file it leads to is replaced (and
+//   created, when the link dangles).
+// - A file counts as read-only, and is never replaced, when it has no write
+//   bits or the user running the program may not write it. Root passes
+//   every access check, so for root the bits decide; for anyone else the
+//   folder's permission alone never lets a save replace the file.
+// - The new file keeps the old one's permission bits, and its owner when
+//   root saves a user's file; a new file gets 0666 less the umask.
+// - Temporary files of a save that died are removed by the next save.
+class AtomicFile {
+public:
+    // Why a save did not happen; each caller words it for its user. After a
+    // failure the file is as it was.
+    enum class Failure {
+        None,
+        // The file may not be replaced: read-only, not a regular file, locked
+        // by another save, or its folder cannot be written.
+        CannotCreate,
+        // The new bytes could not be written whole (disk full, size limit).
+        WriteFailed,
+    };
+
+    explicit AtomicFile(const QString& path);
+    // Releases the lock.
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // The file a save replaces: the path with symbolic links followed.
+    const QString& TargetPath() const { return target_; }
+
+    // Starts a save: checks that the file may be replaced and takes the lock
+    // without waiting. Until the object ends no other save of the file can
+    // start, so the caller may read the old content and build the new one.
+    [[nodiscard]] Failure Begin();
+    // Replaces the file with the bytes; after a successful Begin only.
+    [[nodiscard]] Failure Commit(QByteArrayView bytes);
+
+private:
+    Failure CheckReplaceable();
+    bool TryLock();
+    void RemoveStaleTemporaries() const;
+
+    QString target_;
+    int lockFd_ = -1;
+    bool exists_ = false;
+    mode_t mode_ = 0;
+    uid_t owner_ = 0;
+    gid_t group_ = 0;
+};

@@ -55,19 +55,7 @@ void FormFixture::WriteRecords(const QList<QStringList>& records) const {
 }
 
 TForm1& FormFixture::Create() {
-    Environment env;
-    env.ProgramFolder = Folder();
-    env.ExecutablePath = QDir(Folder()).filePath(QStringLiteral("fretmara"));
-    env.ShellOpen = [this](const QUrl& url, const QString& workingDirectory) {
-        opened << url;
-        openedIn << workingDirectory;
-    };
-    env.Confirm = [this](const QString& message) {
-        questions << message;
-        return !answers.isEmpty() && answers.takeFirst();
-    };
-    env.ErrorBox = [this](const QString&, const QString& message) { errors << message; };
-    form_ = std::make_unique<TForm1>(env);
+    form_ = std::make_unique<TForm1>(Services(Folder()));
     return *form_;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Environment.h"
+#include "RecordingEnvironment.h"
 #include "Unit1.h"
 
 #include <QByteArray>
@@ -13,7 +13,7 @@
 // A program folder of its own for one window under test, with the desktop
 // services recorded: shell opens, confirmation questions (answered from a
 // script, "No" when it runs out) and error boxes.
-class FormFixture {
+class FormFixture : public RecordingEnvironment {
 public:
     FormFixture();
     ~FormFixture();
@@ -34,13 +34,6 @@ public:
     TForm1& CreateShown();
     TForm1& Form() const { return *form_; }
     void Destroy();
-
-    QList<QUrl> opened;
-    // The working folder each open was given (empty: the program's own).
-    QStringList openedIn;
-    QStringList questions;
-    QList<bool> answers;
-    QStringList errors;
 
     // Press, release, double-click, release: what a user's double-click delivers.
     static void DoubleClick(QWidget* target, QPoint at);

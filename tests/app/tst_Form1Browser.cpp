@@ -19,6 +19,7 @@
 #include "TStaticText.h"
 #include "TStatusBar.h"
 #include "TabSite.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,24 +31,14 @@
 #include <sys/stat.h>
 
 namespace {
+using TestFiles::MakeTree;
+using TestFiles::ReadBytes;
+
 const QString kAddPrompt = QStringLiteral("右ファイル一覧からダブルクリックで楽譜を選択→");
 const QString kFolderPrompt = QStringLiteral("↓右クリックでデフォルトフォルダーに設定");
 const QString kStatusPrompt =
     QStringLiteral("登録操作ボードからTAB譜保管フォルダーを設定してください。");
 const QString kChangeSuffix = QStringLiteral("に楽譜を変えます");
-
-// Entries ending in "/" are folders, the others empty files; parents first.
-void MakeTree(const QString& root, const QStringList& entries) {
-    for (const QString& entry : entries) {
-        const QString path = QDir(root).filePath(entry);
-        if (entry.endsWith(QLatin1Char('/'))) {
-            if (!QDir().mkpath(path))
-                qFatal("cannot make a folder of the tree");
-        } else if (QFile file(path); !file.open(QIODevice::WriteOnly)) {
-            qFatal("cannot make a file of the tree");
-        }
-    }
-}
 
 QStringList Items(const TFileListBox* list) {
     QStringList out;
@@ -92,11 +83,6 @@ QModelIndex TreeNode(const TShellTreeView* tree, const QString& folder) {
 QModelIndex ListItem(const TShellListView* list, const QString& path) {
     const QModelIndex index = list->Model()->index(path);
     return index.isValid() && index.parent() == list->rootIndex() ? index : QModelIndex();
-}
-
-QByteArray ReadBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QStringList EntryNames(const QString& folder) {

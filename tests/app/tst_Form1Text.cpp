@@ -17,6 +17,7 @@
 #include "TSpeedButton.h"
 #include "TStaticText.h"
 #include "TStringGrid.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,8 @@
 #include <QtTest>
 
 namespace {
+using TestFiles::ReadBytes;
+
 // Text as an input method hands it over: committed whole to the focused box.
 void Commit(QWidget* box, const QString& text) {
     box->setFocus();
@@ -33,10 +36,6 @@ void Commit(QWidget* box, const QString& text) {
     QApplication::sendEvent(box, &event);
 }
 
-QByteArray ReadBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 } // namespace
 
 class tst_Form1Text : public QObject {

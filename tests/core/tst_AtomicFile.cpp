@@ -1,6 +1,7 @@
 #include "AtomicFile.h"
 #include "FileSizeLimit.h"
 #include "OrdinaryUser.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,17 +18,8 @@ using Failure = AtomicFile::Failure;
 
 namespace {
 
-QByteArray ReadBytes(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return f.readAll();
-}
-
-bool WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
+using TestFiles::ReadBytes;
+using TestFiles::WriteBytes;
 
 // Begins and commits one save.
 Failure Save(const QString& path, const QByteArray& bytes) {

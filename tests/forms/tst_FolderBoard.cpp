@@ -3,10 +3,12 @@
 #include "DriveList.h"
 #include "EInOutError.h"
 #include "FolderReader.h"
+#include "RecordingEnvironment.h"
 #include "TApplication.h"
 #include "TDirectoryListBox.h"
 #include "TDriveComboBox.h"
 #include "TFileListBox.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,19 +19,13 @@
 
 namespace {
 void MakeFile(const QString& path) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(TestFiles::MakeFile(path));
 }
 
 // Records what the default exception handler would show.
-struct ErrorRecorder {
-    QStringList messages;
-    ErrorRecorder() {
-        Environment env;
-        env.ErrorBox = [this](const QString&, const QString& message) { messages << message; };
-        env.ShellOpen = [](const QUrl&, const QString&) {};
-        Application().SetEnvironment(env);
-    }
+struct ErrorRecorder : RecordingEnvironment {
+    ErrorRecorder() { Install(); }
+    const QStringList& messages = errors;
 };
 
 // Board widgets linked as the window links them.

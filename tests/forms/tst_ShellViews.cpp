@@ -1,10 +1,12 @@
 // The shell pane's two views on real temporary folder trees: the tree's root
 // and path, the list following the tree, and the list's double-click.
 #include "EInvalidPath.h"
+#include "RecordingEnvironment.h"
 #include "TApplication.h"
 #include "TFileListBox.h"
 #include "TShellListView.h"
 #include "TShellTreeView.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,8 +17,7 @@
 
 namespace {
 void MakeFile(const QString& path) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(TestFiles::MakeFile(path));
 }
 
 // The pane as the window builds it, shown so the mouse can reach it.
@@ -56,19 +57,8 @@ struct Pane {
 };
 
 // Records every shell open instead of launching anything.
-struct OpenRecorder {
-    QList<QUrl> opened;
-    QStringList openedIn;
-    QStringList errors;
-    OpenRecorder() {
-        Environment env;
-        env.ShellOpen = [this](const QUrl& url, const QString& workingDirectory) {
-            opened << url;
-            openedIn << workingDirectory;
-        };
-        env.ErrorBox = [this](const QString&, const QString& message) { errors << message; };
-        Application().SetEnvironment(env);
-    }
+struct OpenRecorder : RecordingEnvironment {
+    OpenRecorder() { Install(); }
 };
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "Exception.h"
+#include "RecordingEnvironment.h"
 #include "TApplication.h"
 #include "TStringGrid.h"
 
@@ -98,14 +99,12 @@ private:
     std::unique_ptr<QWidget> window_;
     TStringGrid* grid_ = nullptr;
     int clicks_ = 0;
-    QStringList errors_;
+    std::unique_ptr<RecordingEnvironment> desktop_;
 };
 
 void tst_TStringGrid::init() {
-    Environment env;
-    env.ErrorBox = [this](const QString&, const QString& message) { errors_.append(message); };
-    Application().SetEnvironment(env);
-    errors_.clear();
+    desktop_ = std::make_unique<RecordingEnvironment>();
+    desktop_->Install();
     clicks_ = 0;
 
     window_ = std::make_unique<QWidget>();
@@ -295,7 +294,7 @@ void tst_TStringGrid::rowAssignmentLetsAFailureReachTheAssigner() {
         thrown = e.Message() == QStringLiteral("boom");
     }
     QVERIFY(thrown);
-    QVERIFY(errors_.isEmpty());
+    QVERIFY(desktop_->errors.isEmpty());
     QCOMPARE(grid_->Row(), 3);
 }
 
@@ -354,7 +353,7 @@ void tst_TStringGrid::leftPressMovesAndReleaseRaisesClick() {
 void tst_TStringGrid::userClickFailureGoesToTheDefaultExceptionHandler() {
     grid_->OnClick = [] { throw Exception(QStringLiteral("load failed")); };
     QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, CellCenter(2, 3));
-    QCOMPARE(errors_, QStringList{QStringLiteral("load failed.")});
+    QCOMPARE(desktop_->errors, QStringList{QStringLiteral("load failed.")});
     QCOMPARE(grid_->Row(), 3);
 }
 
@@ -466,7 +465,7 @@ void tst_TStringGrid::clickHandlerMayReplaceAllRows() {
     QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, CellCenter(2, 7));
     QCOMPARE(clicks_, 3);
     QCOMPARE(grid_->Row(), 1);
-    QVERIFY(errors_.isEmpty());
+    QVERIFY(desktop_->errors.isEmpty());
 }
 
 void tst_TStringGrid::rightPressFocusesBeforeMouseDown_data() {

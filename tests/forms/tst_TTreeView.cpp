@@ -1,4 +1,5 @@
 #include "Exception.h"
+#include "RecordingEnvironment.h"
 #include "TApplication.h"
 #include "TTreeView.h"
 
@@ -36,14 +37,12 @@ private:
     std::unique_ptr<QWidget> window_;
     TTreeView* tree_ = nullptr;
     int clicks_ = 0;
-    QStringList errors_;
+    std::unique_ptr<RecordingEnvironment> desktop_;
 };
 
 void tst_TTreeView::init() {
-    Environment env;
-    env.ErrorBox = [this](const QString&, const QString& message) { errors_.append(message); };
-    Application().SetEnvironment(env);
-    errors_.clear();
+    desktop_ = std::make_unique<RecordingEnvironment>();
+    desktop_->Install();
     clicks_ = 0;
     window_ = std::make_unique<QWidget>();
     window_->resize(300, 400);
@@ -253,14 +252,14 @@ void tst_TTreeView::clickHandlerMayClearAndRebuildTheTree() {
     QTest::mouseClick(tree_->viewport(), Qt::LeftButton, {}, NodeCenter(4));
     QCOMPARE(clicks_, 2);
     QCOMPARE(tree_->SelectedText(), QByteArray("Artist4 "));
-    QVERIFY(errors_.isEmpty());
+    QVERIFY(desktop_->errors.isEmpty());
 }
 
 void tst_TTreeView::clickFailureGoesToTheDefaultExceptionHandler() {
     Build(3, 1);
     tree_->OnClick = [] { throw Exception(QStringLiteral("refresh failed")); };
     QTest::mouseClick(tree_->viewport(), Qt::LeftButton, {}, NodeCenter(0));
-    QCOMPARE(errors_, QStringList{QStringLiteral("refresh failed.")});
+    QCOMPARE(desktop_->errors, QStringList{QStringLiteral("refresh failed.")});
 }
 
 void tst_TTreeView::selectByProgramRaisesNothing() {

@@ -1,26 +1,17 @@
 #pragma once
 
 #include "Exception.h"
+#include "TestFiles.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QList>
 #include <QString>
 
 // Small helpers shared by the catalogue store's tests and their helper program.
 namespace StoreTest {
 
-inline QByteArray ReadBytes(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return f.readAll();
-}
-
-inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
+using TestFiles::ReadBytes;
+using TestFiles::WriteBytes;
 
 // The message of the exception of type E that f throws; a marker text when f
 // throws nothing or something else.

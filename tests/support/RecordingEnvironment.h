@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Environment.h"
+
+#include <QList>
+#include <QStringList>
+#include <QUrl>
+
+// The desktop's services for a window or a control under test: every shell
+// open, confirmation question and error box is recorded instead of shown or
+// launched; the questions are answered from a script ("No" when it runs out).
+class RecordingEnvironment {
+public:
+    // The services, for the program folder given (empty for a lone control).
+    Environment Services(const QString& programFolder = {});
+    // Makes the services the application's.
+    void Install();
+
+    QList<QUrl> opened;
+    // The working folder each open was given (empty: the program's own).
+    QStringList openedIn;
+    QStringList questions;
+    QList<bool> answers;
+    QStringList errors;
+};

@@ -1,0 +1,33 @@
+#include "TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace TestFiles {
+
+QByteArray ReadBytes(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return f.readAll();
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+bool MakeFile(const QString& path) {
+    return WriteBytes(path, QByteArray());
+}
+
+void MakeTree(const QString& root, const QStringList& entries) {
+    for (const QString& entry : entries) {
+        const QString path = QDir(root).filePath(entry);
+        const bool made = entry.endsWith(QLatin1Char('/')) ? QDir().mkpath(path) : MakeFile(path);
+        if (!made)
+            qFatal("cannot make %s", qPrintable(path));
+    }
+}
+
+} // namespace TestFiles

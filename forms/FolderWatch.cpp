@@ -40,6 +40,10 @@ void FolderWatch::Watch(const QString& folder) {
     watcher_->addPaths(chain);
 }
 
+bool FolderWatch::Settling() const {
+    return settle_->isActive();
+}
+
 QString FolderWatch::NearestExisting(const QString& folder) {
     QString path = QDir::cleanPath(folder);
     while (!QFileInfo(path).isDir()) {

@@ -19,6 +19,8 @@ public:
     // Watches the folder and every folder above it; an empty text watches nothing.
     void Watch(const QString& folder);
     QString Folder() const { return folder_; }
+    // True while notices wait for their burst to settle before the check.
+    bool Settling() const;
     // The folder itself when it still exists, else the nearest folder above
     // it that does ("/" at worst).
     static QString NearestExisting(const QString& folder);

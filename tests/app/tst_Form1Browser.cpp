@@ -3,6 +3,7 @@
 // temporary folder trees.
 #include "FormFixture.h"
 
+#include "FolderWatch.h"
 #include "ShiftJisCodec.h"
 #include "TApplication.h"
 #include "TBitBtn.h"
@@ -269,7 +270,9 @@ private slots:
         QCOMPARE(fx->errors, QStringList{"File not found."});
         QCOMPARE(f.DirectoryListBox1->Directory(), T());
         QCOMPARE(Items(f.FileListBox1), QStringList{"t.pdf"});
-        QTest::qWait(400);
+        // The board's watch has had its say, and the shell list its notices.
+        QTRY_VERIFY(!Watching(f.DirectoryListBox1));
+        QTRY_VERIFY(!ListItem(f.ShellListView1, T("A")).isValid());
         QCOMPARE(fx->errors.size(), 1);
     }
 
@@ -338,7 +341,14 @@ private slots:
         QTRY_COMPARE(f.ShellListView1->Folder(), expected);
         QCOMPARE(f.ShellTreeView1->Path(), expected);
         QCOMPARE(fx->errors, QStringList{"File not found."});
-        QTest::qWait(400);
+        // Once every watch has had its say and the shell list shows the
+        // folder as it now is, still one message.
+        const QString gone = how.endsWith("above") ? T("rock") : T("rock/Beatles");
+        const QString renamed = how == "rename" ? T("rock/The Beatles") : T("Rock");
+        QTRY_VERIFY(!Watching(f.DirectoryListBox1));
+        QTRY_VERIFY(!ListItem(f.ShellListView1, gone).isValid());
+        if (how.startsWith("rename"))
+            QTRY_VERIFY(ListItem(f.ShellListView1, renamed).isValid());
         QCOMPARE(fx->errors.size(), 1);
     }
 
@@ -472,8 +482,14 @@ private slots:
                                          QPoint(rect.left() + 2, rect.center().y()));
         };
         QTRY_VERIFY(shown());
-        // Still in view once every folder above has been read.
-        QTest::qWait(500);
+        // Still in view once every folder above has been read in.
+        const auto folders = [](const QString& path) {
+            return QDir(path).entryList(QDir::AllDirs | QDir::NoDotAndDotDot).size();
+        };
+        const QAbstractItemModel* tree = f.ShellTreeView1->model();
+        QTRY_COMPARE(tree->rowCount(TreeNode(f.ShellTreeView1, T())), folders(T()));
+        QTRY_COMPARE(tree->rowCount(TreeNode(f.ShellTreeView1, QDir::tempPath())),
+                     folders(QDir::tempPath()));
         QVERIFY(shown());
     }
 
@@ -908,6 +924,12 @@ private:
             handler();
         };
         return f;
+    }
+
+    // Whether a control's folder watch waits for notices to settle.
+    static bool Watching(QObject* control) {
+        const FolderWatch* watch = control->findChild<FolderWatch*>();
+        return watch && watch->Settling();
     }
 
     void ClickTreeNode(TForm1& f, const QString& folder) {

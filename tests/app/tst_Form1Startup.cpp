@@ -120,11 +120,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&f));
         QCOMPARE(f.FileListBox1->Count(), 1);
         // Later activations do not read the folder again: a re-read would
-        // clear the selection.
-        // Let the shell list finish reading the folder: each change it reports
-        // re-reads the file list as well.
-        QTRY_COMPARE(f.ShellListView1->model()->rowCount(f.ShellListView1->rootIndex()), 1);
-        QTest::qWait(100);
+        // clear the selection. (The shell list's changes, which re-read the
+        // file list too, are left out of this.)
+        f.ShellListView1->OnChange = nullptr;
         f.FileListBox1->SetItemIndex(0);
         QWidget other;
         other.show();

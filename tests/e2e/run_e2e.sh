@@ -46,7 +46,7 @@ xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
 if command -v openbox >/dev/null; then
     openbox >/dev/null 2>&1 &
     wm_pid=$!
-    sleep 0.5
+    for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
 fi
 unset QT_QPA_PLATFORM
 export LC_ALL=C.UTF-8
@@ -54,6 +54,32 @@ export LC_ALL=C.UTF-8
 shot() { [ -n "$shots" ] && import -window root "$shots/$1.png" 2>/dev/null || true; }
 
 # ---------------------------------------------------------------- helpers
+
+# wait_until <what> <command...>: polls the condition, at most ten seconds.
+wait_until() {
+    local what=$1
+    shift
+    for _ in $(seq 100); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    fail "$what"
+}
+# The pixels of a screen area, as a digest.
+pixels() { import -window root -crop "$3x$4+$1+$2" png:- 2>/dev/null | md5sum; }
+# Waits until an area of the window (client coordinates) stops changing: the
+# program has finished drawing what it reads in the background.
+settled() {
+    local last now
+    last=$(pixels $(at "$1" "$2") "$3" "$4")
+    for _ in $(seq 50); do
+        sleep 0.2
+        now=$(pixels $(at "$1" "$2") "$3" "$4")
+        [ "$now" = "$last" ] && return 0
+        last=$now
+    done
+    fail "the window kept changing"
+}
 
 prog="$work/program"
 mkdir -p "$prog" "$work/scores/ギター弾き" "$work/bin"
@@ -93,7 +119,9 @@ start() {
 attach() {
     wait_for main_window "main window"
     wid=$found
-    sleep 1
+    # Framed by the window manager and active, before anything is clicked.
+    [ -z "$wm_pid" ] || wait_until "no frame" sh -c "xprop -id $wid _NET_FRAME_EXTENTS | grep -q ="
+    xdotool windowactivate --sync "$wid" 2>/dev/null || true
     # xwininfo gives the client's place on the screen whatever frame holds it.
     local info
     info=$(xwininfo -id "$wid")
@@ -105,14 +133,16 @@ attach() {
 }
 # Client-area coordinates (below the menu bar) to the screen.
 at() { echo $((wx + $1)) $((wy + menu + $2)); }
-click() { xdotool mousemove $(at "$1" "$2") sleep 0.1 click "${3:-1}"; sleep 0.3; }
+click() { xdotool mousemove --sync $(at "$1" "$2") click "${3:-1}"; }
+# The visible windows of the program (the menus and boxes it opens included).
+shown() { xdotool search --onlyvisible --classname fretmara 2>/dev/null | wc -l; }
 quit_by_menu() {
     xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
+    local before
+    before=$(shown)
     xdotool key --window "$wid" alt+f
-    sleep 0.5
-    xdotool key Up
-    sleep 0.2
-    xdotool key Return
+    wait_until "no file menu" test "$(shown)" -gt "$before"
+    xdotool key Up Return
     local status=0
     wait "$app_pid" || status=$?
     app_pid=""
@@ -163,16 +193,14 @@ pass "first run"
 printf '[folder]\r\ndefault=%s\r\n' "$work/scores/ギター弾き" | iconv -f UTF-8 -t CP932 > "$prog/fretmara.ini"
 start
 attach
-# The shell pane reads the folder in the background; let it settle first.
-sleep 1
-xdotool mousemove $(at $FIRST_FILE)
-sleep 0.3
-xdotool click 1
-sleep 0.5
-xdotool click --repeat 2 --delay 80 1
-sleep 0.5
+# The shell pane reads the folder in the background, and each change it
+# sees reads the board's file list again: let the window settle first.
+settled 678 37 366 417
+xdotool mousemove --sync $(at $FIRST_FILE) click --repeat 2 --delay 80 1
+wait_until "the file not taken" settled 201 1 473 172
 shot file-taken
 click $ADD_SAVE
+wait_until "nothing added" test -s "$catalogue"
 shot added
 quit_by_menu
 { printf '3,"ギター弾き ","練習曲 1 ","%s",\r\n' "$work/scores/ギター弾き/練習曲 1.pdf" |
@@ -204,6 +232,7 @@ xdotool type --delay 60 'A〜B−C'
 click $TITLE
 xdotool type --delay 60 '練習曲‖£'
 click $ADD_SAVE
+wait_until "nothing added" test -s "$catalogue"
 shot typed
 quit_by_menu
 { printf '3,"A'; printf '\x81\x60'; printf 'B'; printf '\x81\x7C'; printf 'C ","'
@@ -219,15 +248,11 @@ pass "typed JIS-style characters stored as code page bytes"
 before=$(od -An -tx1 "$catalogue")
 start
 attach
-xdotool mousemove $(at 300 300) # over the list, which takes the focus
-sleep 0.3
-xdotool mousemove $(at $CATEGORY)
-sleep 0.2
-xdotool click 5
-sleep 0.2
-xdotool click 5
-sleep 0.3
+xdotool mousemove --sync $(at 300 300) # over the list, which takes the focus
+xdotool mousemove --sync $(at $CATEGORY) click 5 click 5
+stamp=$(stat -c %i "$catalogue") # every save puts a new file in the old one's place
 click $CHANGE_SAVE
+wait_until "nothing saved" test "$(stat -c %i "$catalogue")" != "$stamp"
 quit_by_menu
 [ "$(od -An -tx1 "$catalogue")" = "$before" ] || fail "the wheel changed the category"
 pass "wheel over an unfocused box"
@@ -247,7 +272,7 @@ chmod +x "$work/bin/xdg-open"
 start env PATH="$work/bin:$PATH" OPENER_RECORD="$work/opened" OPENER_STATUS=0
 attach
 click $OPEN_SCORE
-for _ in $(seq 50); do [ -s "$work/opened" ] && break; sleep 0.1; done
+wait_until "nothing opened" test -s "$work/opened"
 [ "$(cat "$work/opened")" = "file://$work/scores/%E3%82%AE%E3%82%BF%E3%83%BC%E5%BC%BE%E3%81%8D/%E7%B7%B4%E7%BF%92%E6%9B%B2%201.pdf" ] ||
     fail "the opener got [$(cat "$work/opened" 2>/dev/null)]"
 [ -z "$(message_box)" ] || fail "a message after a successful open"
@@ -260,7 +285,7 @@ click $OPEN_SCORE
 wait_for message_box "message that the score could not be opened"
 shot open-failed
 xdotool windowactivate --sync "$found" key Return
-sleep 0.3
+wait_until "the box stays" test -z "$(message_box)"
 quit_by_menu
 pass "a failed open is told"
 
@@ -292,15 +317,17 @@ for how in unreadable deleted; do
     shot "start-$how"
     xdotool windowactivate --sync "$found" key Return
     attach
+    before=$(shown)
     click $DRIVES
-    sleep 0.3
+    wait_until "no drive list" test "$(shown)" -gt "$before"
     xdotool key Home Return
-    sleep 0.5
+    wait_until "the drive list stays" test "$(shown)" -eq "$before"
     click $DIRECTORIES 3
+    wait_until "no folder menu" test "$(shown)" -gt "$before"
     xdotool key Down Return
     wait_for question_box "question for the default folder"
     xdotool windowactivate --sync "$found" key Return
-    sleep 0.5
+    wait_until "no default folder stored" test -s "$prog/fretmara.ini"
     shot "start-$how-moved"
     quit_by_menu
     grep -q $'^default=/\r$' "$prog/fretmara.ini" ||

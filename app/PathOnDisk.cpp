@@ -1,6 +1,6 @@
 #include "PathOnDisk.h"
 
-#include "ShiftJisCodec.h"
+#include <catalogue/ShiftJisCodec.h>
 
 #include <QFileInfo>
 #include <QStringList>

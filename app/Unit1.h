@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Environment.h"
-#include "TForm.h"
+#include <forms/Environment.h>
+#include <forms/TForm.h>
 
 #include <QByteArray>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "QtTranslations.h"
-#include "TApplication.h"
 #include "Unit1.h"
+#include <forms/TApplication.h>
 
 #include <QApplication>
 #include <csignal>

@@ -2,9 +2,9 @@
 // keystroke view (against the uncached reference), add and save, add and view.
 #include "BenchLocale.h"
 #include "CatalogueGenerator.h"
-#include "CatalogueView.h"
 #include "ReferenceCatalogueView.h"
-#include "ScoreList.h"
+#include <catalogue/CatalogueView.h>
+#include <catalogue/ScoreList.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

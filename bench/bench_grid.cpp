@@ -2,8 +2,8 @@
 // replacing every row of the grid, painting it scrolled anywhere, and
 // rebuilding the tree, on the offscreen platform.
 #include "OffscreenBenchmarks.h"
-#include "TStringGrid.h"
-#include "TTreeView.h"
+#include <forms/TStringGrid.h>
+#include <forms/TTreeView.h>
 
 #include <QApplication>
 #include <QScrollBar>

@@ -3,8 +3,8 @@
 // the generator's memory does not count.
 #include "BenchLocale.h"
 #include "CatalogueGenerator.h"
-#include "CatalogueView.h"
-#include "ScoreList.h"
+#include <catalogue/CatalogueView.h>
+#include <catalogue/ScoreList.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

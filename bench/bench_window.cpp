@@ -4,15 +4,15 @@
 // scrolling the list from top to bottom a page at a time.
 #include "BenchLocale.h"
 #include "CatalogueGenerator.h"
-#include "CatalogueView.h"
-#include "Environment.h"
 #include "OffscreenBenchmarks.h"
-#include "ScoreList.h"
-#include "ShiftJisCodec.h"
-#include "TLabeledEdit.h"
-#include "TStringGrid.h"
-#include "TTreeView.h"
-#include "Unit1.h"
+#include <app/Unit1.h>
+#include <catalogue/CatalogueView.h>
+#include <catalogue/ScoreList.h>
+#include <catalogue/ShiftJisCodec.h>
+#include <forms/Environment.h>
+#include <forms/TLabeledEdit.h>
+#include <forms/TStringGrid.h>
+#include <forms/TTreeView.h>
 
 #include <QApplication>
 #include <QDir>

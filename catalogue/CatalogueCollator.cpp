@@ -1,7 +1,7 @@
 #include "CatalogueCollator.h"
 
-#include "CollationLocale.h"
 #include "ShiftJisCodec.h"
+#include <core/CollationLocale.h>
 
 #include <QHash>
 #include <QString>

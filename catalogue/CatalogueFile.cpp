@@ -1,9 +1,9 @@
 #include "CatalogueFile.h"
 
-#include "AtomicFile.h"
-#include "EFCreateError.h"
-#include "EFOpenError.h"
-#include "EWriteError.h"
+#include <core/AtomicFile.h>
+#include <core/EFCreateError.h>
+#include <core/EFOpenError.h>
+#include <core/EWriteError.h>
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #include "IntegerText.h"
 
-#include "EConvertError.h"
 #include "ShiftJisCodec.h"
+#include <core/EConvertError.h>
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "Blanks.h"
 #include "CommaText.h"
-#include "ELineBreakError.h"
-#include "EStringListError.h"
+#include <core/ELineBreakError.h>
+#include <core/EStringListError.h>
 
 #include <QList>
 #include <QString>

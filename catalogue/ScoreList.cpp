@@ -1,8 +1,8 @@
 #include "ScoreList.h"
 
-#include "EEncodingError.h"
-#include "ELineBreakError.h"
-#include "EStringListError.h"
+#include <core/EEncodingError.h>
+#include <core/ELineBreakError.h>
+#include <core/EStringListError.h>
 
 #include <QDir>
 

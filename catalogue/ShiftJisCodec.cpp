@@ -2,8 +2,8 @@
 
 #include <QList> // EEncodingError.h needs it
 
-#include "EEncodingError.h"
-#include "ShiftJisBytes.h"
+#include <core/EEncodingError.h>
+#include <core/ShiftJisBytes.h>
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>

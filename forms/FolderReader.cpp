@@ -1,7 +1,7 @@
 #include "FolderReader.h"
 
-#include "CollationLocale.h"
-#include "EInOutError.h"
+#include <core/CollationLocale.h>
+#include <core/EInOutError.h>
 
 #include <QCollator>
 #include <QFile>

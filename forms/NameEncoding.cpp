@@ -1,6 +1,6 @@
 #include "NameEncoding.h"
 
-#include "Exception.h"
+#include <core/Exception.h>
 
 void NameEncoding::Require(const QString& path) {
     if (!IsFaithful(path))

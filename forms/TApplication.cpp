@@ -1,9 +1,9 @@
 #include "TApplication.h"
 
 #include "DesktopLauncher.h"
-#include "Exception.h"
 #include "MessageDialogs.h"
 #include "NameEncoding.h"
+#include <core/Exception.h>
 
 #include <QFileInfo>
 

@@ -18,7 +18,7 @@ public:
 
     const Environment& Env() const { return env_; }
     void SetEnvironment(Environment env);
-    // The desktop's own services and dialogs for a program in `folder`.
+    // The desktop's own services and dialogs for the program at executablePath.
     static Environment RealEnvironment(const QString& executablePath);
 
     // Runs a handler; an escaping failure goes to the default exception handler.

@@ -1,6 +1,5 @@
 #include "TDirectoryListBox.h"
 
-#include "EInOutError.h"
 #include "FixedRowDelegate.h"
 #include "FolderReader.h"
 #include "FolderWatch.h"
@@ -8,6 +7,7 @@
 #include "TApplication.h"
 #include "TDriveComboBox.h"
 #include "TFileListBox.h"
+#include <core/EInOutError.h>
 
 #include <QDir>
 #include <QFileInfo>

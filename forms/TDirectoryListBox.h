@@ -28,8 +28,6 @@ public:
     void SetDirectory(const QString& folder);
     void SetFileList(TFileListBox* fileList) { fileList_ = fileList; }
     void SetDriveCombo(TDriveComboBox* drives) { drives_ = drives; }
-    // Draws the entries again at once; they are not read again.
-    void Repaint() { viewport()->repaint(); }
 
     // When the current folder is gone (deleted or renamed outside the
     // program), moves to the nearest folder above it that can be listed and

@@ -1,10 +1,10 @@
 #include "TShellTreeView.h"
 
-#include "EInvalidPath.h"
 #include "FolderWatch.h"
 #include "RootOnlyProxyModel.h"
 #include "TApplication.h"
 #include "TShellListView.h"
+#include <core/EInvalidPath.h>
 
 #include <QDir>
 #include <QFileInfo>

@@ -38,8 +38,6 @@ public:
     // selection and the folder scrolled to the top.
     void RefreshTop();
     void SetListView(TShellListView* list);
-    // A root deleted or renamed outside the program: the nearest folder
-    // above it that still exists becomes the root.
 
     TNotifyEvent OnClick;
 
@@ -61,6 +59,8 @@ private:
     void CollectExpanded(const QModelIndex& parent, QStringList& paths) const;
     void KeepInView();
     void StopKeepingInView() { keepInView_.clear(); }
+    // A root deleted or renamed outside the program: the nearest folder
+    // above it that still exists becomes the root.
     void RootVanished();
 
     QFileSystemModel* model_ = nullptr;

@@ -1,10 +1,10 @@
 #include "TStringGrid.h"
 
-#include "Exception.h"
 #include "FrozenColumnView.h"
 #include "GridHeader.h"
 #include "StringGridModel.h"
 #include "TApplication.h"
+#include <core/Exception.h>
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -105,11 +105,6 @@ void TStringGrid::SetFixedCols(int count) {
     frozen_->SetFixedCols(count);
     col_ = FirstMovableCol();
     PlaceCurrent();
-}
-
-void TStringGrid::SetFixedRows(int count) {
-    // The header is the grid's only fixed row; other counts are not offered.
-    Q_UNUSED(count);
 }
 
 QByteArray TStringGrid::Cells(int col, int row) const {

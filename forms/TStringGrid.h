@@ -36,7 +36,6 @@ public:
     void SetFixedCols(int count);
     // The header is the one fixed row.
     int FixedRows() const { return 1; }
-    void SetFixedRows(int count);
 
     // Row 0 is the header row. Cells outside the grid read empty.
     QByteArray Cells(int col, int row) const;

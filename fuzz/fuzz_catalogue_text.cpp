@@ -3,11 +3,11 @@
 // reads the fields without a list of texts and must read what
 // ParseRecordLine reads) and the codec's table decoding (which must read
 // what the converter reads). Aborts on any broken property.
-#include "CatalogueFile.h"
-#include "CommaText.h"
-#include "EStringListError.h"
-#include "RecordLine.h"
-#include "ShiftJisCodec.h"
+#include <catalogue/CatalogueFile.h>
+#include <catalogue/CommaText.h>
+#include <catalogue/RecordLine.h>
+#include <catalogue/ShiftJisCodec.h>
+#include <core/EStringListError.h>
 
 #include <QByteArray>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "IniDocument.h"
 
 #include "IniLine.h"
-#include "ShiftJisBytes.h"
+#include <core/ShiftJisBytes.h>
 
 namespace {
 

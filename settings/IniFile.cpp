@@ -1,10 +1,10 @@
 #include "IniFile.h"
 
-#include "AtomicFile.h"
-#include "EIniFileException.h"
-#include "ELineBreakError.h"
 #include "IniDocument.h"
-#include "ShiftJisBytes.h"
+#include <core/AtomicFile.h>
+#include <core/EIniFileException.h>
+#include <core/ELineBreakError.h>
+#include <core/ShiftJisBytes.h>
 
 #include <QFile>
 #include <QFileInfo>

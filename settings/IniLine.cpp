@@ -1,6 +1,6 @@
 #include "IniLine.h"
 
-#include "ShiftJisBytes.h"
+#include <core/ShiftJisBytes.h>
 
 namespace {
 

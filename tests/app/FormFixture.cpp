@@ -1,8 +1,8 @@
 #include "FormFixture.h"
 
-#include "RecordLine.h"
-#include "ShiftJisCodec.h"
-#include "TApplication.h"
+#include <catalogue/RecordLine.h>
+#include <catalogue/ShiftJisCodec.h>
+#include <forms/TApplication.h>
 
 #include <QDir>
 #include <QFile>

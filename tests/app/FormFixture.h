@@ -1,7 +1,7 @@
 #pragma once
 
 #include "RecordingEnvironment.h"
-#include "Unit1.h"
+#include <app/Unit1.h>
 
 #include <QByteArray>
 #include <QList>

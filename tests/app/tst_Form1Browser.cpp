@@ -3,24 +3,24 @@
 // temporary folder trees.
 #include "FormFixture.h"
 
-#include "FolderWatch.h"
-#include "ShiftJisCodec.h"
-#include "TApplication.h"
-#include "TBitBtn.h"
-#include "TComboBox.h"
-#include "TDirectoryListBox.h"
-#include "TFileListBox.h"
-#include "TLabel.h"
-#include "TLabeledEdit.h"
-#include "TMemo.h"
-#include "TMenuItem.h"
-#include "TPopupMenu.h"
-#include "TShellListView.h"
-#include "TShellTreeView.h"
-#include "TStaticText.h"
-#include "TStatusBar.h"
-#include "TabSite.h"
 #include "TestFiles.h"
+#include <app/TabSite.h>
+#include <catalogue/ShiftJisCodec.h>
+#include <forms/FolderWatch.h>
+#include <forms/TApplication.h>
+#include <forms/TBitBtn.h>
+#include <forms/TComboBox.h>
+#include <forms/TDirectoryListBox.h>
+#include <forms/TFileListBox.h>
+#include <forms/TLabel.h>
+#include <forms/TLabeledEdit.h>
+#include <forms/TMemo.h>
+#include <forms/TMenuItem.h>
+#include <forms/TPopupMenu.h>
+#include <forms/TShellListView.h>
+#include <forms/TShellTreeView.h>
+#include <forms/TStaticText.h>
+#include <forms/TStatusBar.h>
 
 #include <QDir>
 #include <QFile>

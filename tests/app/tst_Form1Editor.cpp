@@ -2,19 +2,19 @@
 // saves and delete, with what the catalogue file holds afterwards.
 #include "FormFixture.h"
 
-#include "ScoreList.h"
-#include "ShiftJisCodec.h"
-#include "TBitBtn.h"
-#include "TComboBox.h"
-#include "TDirectoryListBox.h"
-#include "TLabel.h"
-#include "TLabeledEdit.h"
-#include "TMemo.h"
-#include "TMenuItem.h"
-#include "TSpeedButton.h"
-#include "TStaticText.h"
-#include "TStringGrid.h"
-#include "TTreeView.h"
+#include <catalogue/ScoreList.h>
+#include <catalogue/ShiftJisCodec.h>
+#include <forms/TBitBtn.h>
+#include <forms/TComboBox.h>
+#include <forms/TDirectoryListBox.h>
+#include <forms/TLabel.h>
+#include <forms/TLabeledEdit.h>
+#include <forms/TMemo.h>
+#include <forms/TMenuItem.h>
+#include <forms/TSpeedButton.h>
+#include <forms/TStaticText.h>
+#include <forms/TStringGrid.h>
+#include <forms/TTreeView.h>
 
 #include <QDir>
 #include <QFile>

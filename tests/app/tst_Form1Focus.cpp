@@ -5,20 +5,20 @@
 // and a right click selects nothing in the artist tree.
 #include "FormFixture.h"
 
-#include "ShiftJisCodec.h"
-#include "TBitBtn.h"
-#include "TCheckBox.h"
-#include "TComboBox.h"
-#include "TDirectoryListBox.h"
-#include "TDriveComboBox.h"
-#include "TFileListBox.h"
-#include "TLabeledEdit.h"
-#include "TMemo.h"
-#include "TShellListView.h"
-#include "TShellTreeView.h"
-#include "TSpeedButton.h"
-#include "TStringGrid.h"
-#include "TTreeView.h"
+#include <catalogue/ShiftJisCodec.h>
+#include <forms/TBitBtn.h>
+#include <forms/TCheckBox.h>
+#include <forms/TComboBox.h>
+#include <forms/TDirectoryListBox.h>
+#include <forms/TDriveComboBox.h>
+#include <forms/TFileListBox.h>
+#include <forms/TLabeledEdit.h>
+#include <forms/TMemo.h>
+#include <forms/TShellListView.h>
+#include <forms/TShellTreeView.h>
+#include <forms/TSpeedButton.h>
+#include <forms/TStringGrid.h>
+#include <forms/TTreeView.h>
 
 #include <QApplication>
 #include <QDir>

@@ -2,31 +2,31 @@
 // how extra width and height are shared out.
 #include "FormFixture.h"
 
-#include "ShiftJisCodec.h"
+#include <catalogue/ShiftJisCodec.h>
 
-#include "TBitBtn.h"
-#include "TCheckBox.h"
-#include "TComboBox.h"
-#include "TDirectoryListBox.h"
-#include "TDriveComboBox.h"
-#include "TFileListBox.h"
-#include "TLabel.h"
-#include "TLabeledEdit.h"
-#include "TMainMenu.h"
-#include "TMemo.h"
-#include "TMenuItem.h"
-#include "TPanel.h"
-#include "TPopupMenu.h"
-#include "TShellListView.h"
-#include "TShellTreeView.h"
-#include "TSpeedButton.h"
-#include "TSplitter.h"
-#include "TStaticText.h"
-#include "TStatusBar.h"
-#include "TStringGrid.h"
-#include "TTreeView.h"
+#include <forms/TBitBtn.h>
+#include <forms/TCheckBox.h>
+#include <forms/TComboBox.h>
+#include <forms/TDirectoryListBox.h>
+#include <forms/TDriveComboBox.h>
+#include <forms/TFileListBox.h>
+#include <forms/TLabel.h>
+#include <forms/TLabeledEdit.h>
+#include <forms/TMainMenu.h>
+#include <forms/TMemo.h>
+#include <forms/TMenuItem.h>
+#include <forms/TPanel.h>
+#include <forms/TPopupMenu.h>
+#include <forms/TShellListView.h>
+#include <forms/TShellTreeView.h>
+#include <forms/TSpeedButton.h>
+#include <forms/TSplitter.h>
+#include <forms/TStaticText.h>
+#include <forms/TStatusBar.h>
+#include <forms/TStringGrid.h>
+#include <forms/TTreeView.h>
 
-#include "MessageDialogs.h"
+#include <forms/MessageDialogs.h>
 
 #include <QLabel>
 #include <QMenu>

@@ -2,17 +2,17 @@
 // score or its folder.
 #include "FormFixture.h"
 
-#include "ShiftJisCodec.h"
-#include "TBitBtn.h"
-#include "TCheckBox.h"
-#include "TComboBox.h"
-#include "TLabeledEdit.h"
-#include "TMemo.h"
-#include "TMenuItem.h"
-#include "TSpeedButton.h"
-#include "TStaticText.h"
-#include "TStringGrid.h"
-#include "TTreeView.h"
+#include <catalogue/ShiftJisCodec.h>
+#include <forms/TBitBtn.h>
+#include <forms/TCheckBox.h>
+#include <forms/TComboBox.h>
+#include <forms/TLabeledEdit.h>
+#include <forms/TMemo.h>
+#include <forms/TMenuItem.h>
+#include <forms/TSpeedButton.h>
+#include <forms/TStaticText.h>
+#include <forms/TStringGrid.h>
+#include <forms/TTreeView.h>
 
 #include <QtTest>
 

@@ -4,13 +4,13 @@
 // so the test drops to "nobody" when it is started as root.
 #include "FormFixture.h"
 
-#include "TBitBtn.h"
-#include "TDirectoryListBox.h"
-#include "TDriveComboBox.h"
-#include "TFileListBox.h"
-#include "TLabeledEdit.h"
-#include "TStatusBar.h"
-#include "TStringGrid.h"
+#include <forms/TBitBtn.h>
+#include <forms/TDirectoryListBox.h>
+#include <forms/TDriveComboBox.h>
+#include <forms/TFileListBox.h>
+#include <forms/TLabeledEdit.h>
+#include <forms/TStatusBar.h>
+#include <forms/TStringGrid.h>
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -2,16 +2,16 @@
 // never writes either file.
 #include "FormFixture.h"
 
-#include "TBitBtn.h"
-#include "TDirectoryListBox.h"
-#include "TFileListBox.h"
-#include "TLabel.h"
-#include "TShellListView.h"
-#include "TShellTreeView.h"
-#include "TSpeedButton.h"
-#include "TStaticText.h"
-#include "TStatusBar.h"
-#include "TStringGrid.h"
+#include <forms/TBitBtn.h>
+#include <forms/TDirectoryListBox.h>
+#include <forms/TFileListBox.h>
+#include <forms/TLabel.h>
+#include <forms/TShellListView.h>
+#include <forms/TShellTreeView.h>
+#include <forms/TSpeedButton.h>
+#include <forms/TStaticText.h>
+#include <forms/TStatusBar.h>
+#include <forms/TStringGrid.h>
 
 #include <QDir>
 #include <QFile>

@@ -5,19 +5,19 @@
 // board, or stored as the default folder.
 #include "FormFixture.h"
 
-#include "ShiftJisCodec.h"
-#include "TBitBtn.h"
-#include "TDirectoryListBox.h"
-#include "TFileListBox.h"
-#include "TLabel.h"
-#include "TLabeledEdit.h"
-#include "TMemo.h"
-#include "TMenuItem.h"
-#include "TPopupMenu.h"
-#include "TSpeedButton.h"
-#include "TStaticText.h"
-#include "TStringGrid.h"
 #include "TestFiles.h"
+#include <catalogue/ShiftJisCodec.h>
+#include <forms/TBitBtn.h>
+#include <forms/TDirectoryListBox.h>
+#include <forms/TFileListBox.h>
+#include <forms/TLabel.h>
+#include <forms/TLabeledEdit.h>
+#include <forms/TMemo.h>
+#include <forms/TMenuItem.h>
+#include <forms/TPopupMenu.h>
+#include <forms/TSpeedButton.h>
+#include <forms/TStaticText.h>
+#include <forms/TStringGrid.h>
 
 #include <QDir>
 #include <QFile>

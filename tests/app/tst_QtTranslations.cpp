@@ -1,6 +1,6 @@
 // Qt's own texts in Japanese on a system whose language is English, and the
 // program running on when the translations are not installed.
-#include "QtTranslations.h"
+#include <app/QtTranslations.h>
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
-#include "CatalogueCollator.h"
-#include "CollationLocale.h"
-#include "ShiftJisCodec.h"
+#include <catalogue/CatalogueCollator.h>
+#include <catalogue/ShiftJisCodec.h>
+#include <core/CollationLocale.h>
 
 #include <QCollator>
 #include <QRandomGenerator>

@@ -1,8 +1,8 @@
-#include "CatalogueFile.h"
-#include "EFCreateError.h"
-#include "EFOpenError.h"
 #include "OrdinaryUser.h"
 #include "StoreTestSupport.h"
+#include <catalogue/CatalogueFile.h>
+#include <core/EFCreateError.h>
+#include <core/EFOpenError.h>
 
 #include <QDir>
 #include <QFileInfo>

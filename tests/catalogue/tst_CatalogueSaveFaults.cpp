@@ -1,9 +1,9 @@
-#include "AtomicFile.h"
-#include "EFCreateError.h"
-#include "EWriteError.h"
 #include "FileSizeLimit.h"
-#include "ScoreList.h"
 #include "StoreTestSupport.h"
+#include <catalogue/ScoreList.h>
+#include <core/AtomicFile.h>
+#include <core/EFCreateError.h>
+#include <core/EWriteError.h>
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 #include "CatalogueGenerator.h"
-#include "CatalogueView.h"
-#include "CommaText.h"
-#include "RecordLine.h"
 #include "ReferenceCatalogueView.h"
-#include "ScoreList.h"
+#include <catalogue/CatalogueView.h>
+#include <catalogue/CommaText.h>
+#include <catalogue/RecordLine.h>
+#include <catalogue/ScoreList.h>
 
 #include <QTemporaryDir>
 #include <QTest>

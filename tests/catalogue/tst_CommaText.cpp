@@ -1,4 +1,4 @@
-#include "CommaText.h"
+#include <catalogue/CommaText.h>
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "EConvertError.h"
-#include "IntegerText.h"
+#include <catalogue/IntegerText.h>
+#include <core/EConvertError.h>
 
 #include <QTest>
 

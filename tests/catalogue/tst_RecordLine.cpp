@@ -1,8 +1,8 @@
-#include "CategoryTable.h"
-#include "ELineBreakError.h"
-#include "EStringListError.h"
-#include "RecordLine.h"
-#include "ShiftJisCodec.h"
+#include <catalogue/CategoryTable.h>
+#include <catalogue/RecordLine.h>
+#include <catalogue/ShiftJisCodec.h>
+#include <core/ELineBreakError.h>
+#include <core/EStringListError.h>
 
 #include <QTest>
 

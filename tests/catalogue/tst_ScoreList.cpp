@@ -1,10 +1,10 @@
-#include "ScoreList.h"
+#include <catalogue/ScoreList.h>
 
-#include "EEncodingError.h"
-#include "EFCreateError.h"
-#include "ELineBreakError.h"
-#include "EStringListError.h"
 #include "StoreTestSupport.h"
+#include <core/EEncodingError.h>
+#include <core/EFCreateError.h>
+#include <core/ELineBreakError.h>
+#include <core/EStringListError.h>
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include <QList> // EEncodingError.h needs it
 
-#include "EEncodingError.h"
-#include "ShiftJisBytes.h"
-#include "ShiftJisCodec.h"
+#include <catalogue/ShiftJisCodec.h>
+#include <core/EEncodingError.h>
+#include <core/ShiftJisBytes.h>
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -1,6 +1,6 @@
 // A child process for the save fault tests: it saves without end or holds
 // the save lock, so that the test can kill it or save against it.
-#include "AtomicFile.h"
+#include <core/AtomicFile.h>
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "AtomicFile.h"
 #include "FileSizeLimit.h"
 #include "OrdinaryUser.h"
 #include "TestFiles.h"
+#include <core/AtomicFile.h>
 
 #include <QDir>
 #include <QFile>

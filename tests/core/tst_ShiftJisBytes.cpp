@@ -1,4 +1,4 @@
-#include "ShiftJisBytes.h"
+#include <core/ShiftJisBytes.h>
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 // Opening items with the desktop: the real environment hands each item to
 // the opener found on PATH (a stub here) as one argument, in the working
 // folder asked for, and tells the user when nothing could open it.
-#include "DesktopLauncher.h"
-#include "Exception.h"
-#include "TApplication.h"
+#include <core/Exception.h>
+#include <forms/DesktopLauncher.h>
+#include <forms/TApplication.h>
 
 #include <QDir>
 #include <QFile>

@@ -1,14 +1,14 @@
 // The folder board's controls on real temporary folder trees: the directory
 // list, the file list and the drive box, and how they follow each other.
-#include "DriveList.h"
-#include "EInOutError.h"
-#include "FolderReader.h"
 #include "RecordingEnvironment.h"
-#include "TApplication.h"
-#include "TDirectoryListBox.h"
-#include "TDriveComboBox.h"
-#include "TFileListBox.h"
 #include "TestFiles.h"
+#include <core/EInOutError.h>
+#include <forms/DriveList.h>
+#include <forms/FolderReader.h>
+#include <forms/TApplication.h>
+#include <forms/TDirectoryListBox.h>
+#include <forms/TDriveComboBox.h>
+#include <forms/TFileListBox.h>
 
 #include <QDir>
 #include <QFile>

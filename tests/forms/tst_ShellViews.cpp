@@ -1,12 +1,12 @@
 // The shell pane's two views on real temporary folder trees: the tree's root
 // and path, the list following the tree, and the list's double-click.
-#include "EInvalidPath.h"
 #include "RecordingEnvironment.h"
-#include "TApplication.h"
-#include "TFileListBox.h"
-#include "TShellListView.h"
-#include "TShellTreeView.h"
 #include "TestFiles.h"
+#include <core/EInvalidPath.h>
+#include <forms/TApplication.h>
+#include <forms/TFileListBox.h>
+#include <forms/TShellListView.h>
+#include <forms/TShellTreeView.h>
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "Exception.h"
 #include "RecordingEnvironment.h"
-#include "TApplication.h"
-#include "TStringGrid.h"
+#include <core/Exception.h>
+#include <forms/TApplication.h>
+#include <forms/TStringGrid.h>
 
 #include <QApplication>
 #include <QHeaderView>

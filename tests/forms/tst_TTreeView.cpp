@@ -1,7 +1,7 @@
-#include "Exception.h"
 #include "RecordingEnvironment.h"
-#include "TApplication.h"
-#include "TTreeView.h"
+#include <core/Exception.h>
+#include <forms/TApplication.h>
+#include <forms/TTreeView.h>
 
 #include <QApplication>
 #include <QLineEdit>

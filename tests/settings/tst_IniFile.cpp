@@ -1,9 +1,9 @@
-#include "AtomicFile.h"
-#include "EIniFileException.h"
-#include "ELineBreakError.h"
 #include "FileSizeLimit.h"
-#include "IniFile.h"
 #include "OrdinaryUser.h"
+#include <core/AtomicFile.h>
+#include <core/EIniFileException.h>
+#include <core/ELineBreakError.h>
+#include <settings/IniFile.h>
 
 #include <QDir>
 #include <QFile>

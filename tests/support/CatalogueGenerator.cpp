@@ -1,8 +1,8 @@
 #include "CatalogueGenerator.h"
 
-#include "RecordLine.h"
-#include "ScoreList.h"
-#include "ShiftJisCodec.h"
+#include <catalogue/RecordLine.h>
+#include <catalogue/ScoreList.h>
+#include <catalogue/ShiftJisCodec.h>
 
 #include <QSet>
 

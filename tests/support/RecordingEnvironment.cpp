@@ -1,6 +1,6 @@
 #include "RecordingEnvironment.h"
 
-#include "TApplication.h"
+#include <forms/TApplication.h>
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Environment.h"
+#include <forms/Environment.h>
 
 #include <QList>
 #include <QStringList>

@@ -1,13 +1,13 @@
 #include "ReferenceCatalogueView.h"
 
-#include "CategoryTable.h"
-#include "CollationLocale.h"
-#include "CommaText.h"
-#include "EConvertError.h"
-#include "EStringListError.h"
-#include "IntegerText.h"
-#include "RecordLine.h"
-#include "ShiftJisCodec.h"
+#include <catalogue/CategoryTable.h>
+#include <catalogue/CommaText.h>
+#include <catalogue/IntegerText.h>
+#include <catalogue/RecordLine.h>
+#include <catalogue/ShiftJisCodec.h>
+#include <core/CollationLocale.h>
+#include <core/EConvertError.h>
+#include <core/EStringListError.h>
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CatalogueView.h"
+#include <catalogue/CatalogueView.h>
 
 #include <QByteArray>
 #include <QCollator>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Exception.h"
 #include "TestFiles.h"
+#include <core/Exception.h>
 
 #include <QByteArray>
 #include <QList>

@@ -2,6 +2,7 @@
 // replacing every row of the grid, painting it scrolled anywhere, and
 // rebuilding the tree, on the offscreen platform.
 #include "OffscreenBenchmarks.h"
+#include <catalogue/ShiftJisCodec.h>
 #include <forms/TStringGrid.h>
 #include <forms/TTreeView.h>
 
@@ -14,11 +15,11 @@
 
 namespace {
 
-QList<ListRow> MakeRows(int count) {
-    QList<ListRow> rows;
+QList<GridRow> MakeRows(int count) {
+    QList<GridRow> rows;
     rows.reserve(count);
     for (int i = 0; i < count; ++i) {
-        ListRow row;
+        GridRow row;
         row[0] = QByteArray::number(i % 5);
         // Shift-JIS artist and title, as the catalogue holds them.
         row[1] = QByteArray("\x83\x58\x83\x73\x83\x62\x83\x63") + QByteArray::number(i / 20) + ' ';
@@ -38,6 +39,7 @@ std::unique_ptr<TStringGrid> ListGrid() {
     grid->resize(471, 236);
     grid->SetDefaultRowHeight(16);
     grid->SetFixedColor(QColor(166, 202, 240));
+    grid->SetDecoder(&ShiftJisCodec::Decode);
     grid->SetColCount(7);
     grid->SetRowCount(2);
     grid->SetFixedCols(2);
@@ -53,7 +55,7 @@ std::unique_ptr<TStringGrid> ListGrid() {
 
 // The list part of a refresh: empty the rows, shrink to one, write the view.
 void BM_GridReplaceAllRows(benchmark::State& state) {
-    const QList<ListRow> rows = MakeRows(int(state.range(0)));
+    const QList<GridRow> rows = MakeRows(int(state.range(0)));
     auto grid = ListGrid();
     grid->AssignRows(1, rows);
     for (auto _ : state) {
@@ -91,6 +93,7 @@ void BM_TreeRebuild(benchmark::State& state) {
     for (int t = 0; t < titles; ++t)
         titleTexts.append(QByteArray("\x82\xa0") + QByteArray::number(t) + ' ');
     TTreeView tree(nullptr);
+    tree.SetDecoder(&ShiftJisCodec::Decode);
     tree.resize(197, 435);
     tree.show();
     QApplication::processEvents();

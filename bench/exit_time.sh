@@ -16,28 +16,15 @@ runs=${2:-10}
 [ -x "$exe" ] || { echo "no executable $exe" >&2; exit 1; }
 
 work=$(mktemp -d)
-xvfb_pid=""
-wm_pid=""
 app_pid=""
+. "$(dirname "$0")/../tests/e2e/xserver.sh"
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    stop_x_server
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-for n in $(seq 141 190); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-HOME=$work openbox >/dev/null 2>&1 &
-wm_pid=$!
-sleep 1
-unset QT_QPA_PLATFORM
+HOME=$work start_x_server 141 190
 
 # The program in a folder of its own, so its catalogue is a scratch one.
 mkdir -p "$work/program"

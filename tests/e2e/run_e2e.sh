@@ -12,13 +12,11 @@ exe=$1
 shots=${E2E_SHOTS:-}
 work=$(mktemp -d)
 chmod 755 "$work"
-xvfb_pid=""
-wm_pid=""
 app_pid=""
+. "$(dirname "$0")/xserver.sh"
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    stop_x_server
     chmod -R u+rwx "$work" 2>/dev/null || true
     rm -rf "$work"
 }
@@ -35,20 +33,7 @@ pass() {
 }
 
 # A display of our own, with a window manager that frames windows.
-for n in $(seq 91 140); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
-if command -v openbox >/dev/null; then
-    openbox >/dev/null 2>&1 &
-    wm_pid=$!
-    for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
-fi
-unset QT_QPA_PLATFORM
+start_x_server 91 140 || fail "no X server"
 export LC_ALL=C.UTF-8
 
 shot() { [ -n "$shots" ] && import -window root "$shots/$1.png" 2>/dev/null || true; }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <functional>
 
@@ -19,4 +21,11 @@ struct Environment {
     std::function<bool(const QString& message)> Confirm;
     // The error message box (caption, text).
     std::function<void(const QString& caption, const QString& message)> ErrorBox;
+    // A message box that only informs (caption, text).
+    std::function<void(const QString& caption, const QString& message)> InfoBox;
+    // A list to choose one row from (title, prompt, column headers, rows);
+    // the chosen row, or -1 when the user cancels.
+    std::function<int(const QString& title, const QString& prompt, const QStringList& headers,
+                      const QList<QStringList>& rows)>
+        ChooseRow;
 };

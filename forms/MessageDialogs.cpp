@@ -1,10 +1,16 @@
 #include "MessageDialogs.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace {
 // The window manager draws the caption in the frame beside its buttons: a box
@@ -38,6 +44,50 @@ bool MessageDialogs::Confirm(const QString& message) {
     CentreOnScreen(box);
     box.exec();
     return box.clickedButton() == yes;
+}
+
+void MessageDialogs::Inform(const QString& caption, const QString& message) {
+    QMessageBox box(QMessageBox::Information, caption, message, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    WidenForCaption(box);
+    box.exec();
+}
+
+int MessageDialogs::ChooseRow(const QString& title, const QString& prompt,
+                              const QStringList& headers, const QList<QStringList>& rows) {
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(prompt, &dialog));
+    // A few dozen rows at most: a plain table widget serves.
+    auto* table = new QTableWidget(int(rows.size()), int(headers.size()), &dialog);
+    table->setHorizontalHeaderLabels(headers);
+    table->verticalHeader()->hide();
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < rows[r].size() && c < headers.size(); ++c)
+            table->setItem(r, c, new QTableWidgetItem(rows[r][c]));
+    }
+    table->resizeColumnsToContents();
+    table->horizontalHeader()->setStretchLastSection(true);
+    if (!rows.isEmpty())
+        table->selectRow(0);
+    layout->addWidget(table);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    QPushButton* take =
+        buttons->addButton(QStringLiteral("選んだ版に戻す(&R)"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    take->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(table, &QTableWidget::cellDoubleClicked, &dialog, &QDialog::accept);
+    layout->addWidget(buttons);
+    dialog.resize(520, 360);
+    if (dialog.exec() != QDialog::Accepted || table->selectionModel()->selectedRows().isEmpty())
+        return -1;
+    return table->selectionModel()->selectedRows().first().row();
 }
 
 void MessageDialogs::Error(const QString& caption, const QString& message) {

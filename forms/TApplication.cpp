@@ -35,6 +35,8 @@ Environment TApplication::RealEnvironment(const QString& executablePath) {
     };
     env.Confirm = &MessageDialogs::Confirm;
     env.ErrorBox = &MessageDialogs::Error;
+    env.InfoBox = &MessageDialogs::Inform;
+    env.ChooseRow = &MessageDialogs::ChooseRow;
     return env;
 }
 
@@ -63,6 +65,16 @@ QString TApplication::WithFullStop(const QString& message) {
 
 bool TApplication::Confirm(const QString& message) const {
     return env_.Confirm && env_.Confirm(message);
+}
+
+void TApplication::Inform(const QString& message) const {
+    if (env_.InfoBox)
+        env_.InfoBox(title_, WithFullStop(message));
+}
+
+int TApplication::ChooseRow(const QString& title, const QString& prompt, const QStringList& headers,
+                            const QList<QStringList>& rows) const {
+    return env_.ChooseRow ? env_.ChooseRow(title, prompt, headers, rows) : -1;
 }
 
 void TApplication::ShellOpenPath(const QString& path, const QString& workingDirectory) const {

@@ -29,6 +29,10 @@ public:
     static QString WithFullStop(const QString& message);
 
     bool Confirm(const QString& message) const;
+    // An information box titled with the application title.
+    void Inform(const QString& message) const;
+    int ChooseRow(const QString& title, const QString& prompt, const QStringList& headers,
+                  const QList<QStringList>& rows) const;
     // Refuses a path whose name is not UTF-8 on disk before anything opens.
     void ShellOpenPath(const QString& path, const QString& workingDirectory = {}) const;
     void ShellOpenAddress(const QString& address) const;

@@ -18,6 +18,12 @@ Environment RecordingEnvironment::Services(const QString& programFolder) {
         return !answers.isEmpty() && answers.takeFirst();
     };
     env.ErrorBox = [this](const QString&, const QString& message) { errors << message; };
+    env.InfoBox = [this](const QString&, const QString& message) { informed << message; };
+    env.ChooseRow = [this](const QString&, const QString&, const QStringList&,
+                           const QList<QStringList>& rows) {
+        lists << rows;
+        return choices.isEmpty() ? -1 : choices.takeFirst();
+    };
     return env;
 }
 

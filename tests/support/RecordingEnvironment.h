@@ -22,4 +22,9 @@ public:
     QStringList questions;
     QList<bool> answers;
     QStringList errors;
+    QStringList informed;
+    // Each list shown to choose from, as its rows; answered from choices
+    // (-1, cancel, when it runs out).
+    QList<QList<QStringList>> lists;
+    QList<int> choices;
 };

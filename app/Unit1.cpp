@@ -6,7 +6,10 @@
 #include "PathOnDisk.h"
 #include "TabSite.h"
 #include <catalogue/Blanks.h>
+#include <catalogue/CatalogueChange.h>
+#include <catalogue/CatalogueVersion.h>
 #include <catalogue/CatalogueView.h>
+#include <catalogue/CatalogueWatch.h>
 #include <catalogue/CategoryTable.h>
 #include <catalogue/IntegerText.h>
 #include <catalogue/RecordLine.h>
@@ -41,15 +44,19 @@
 #include <settings/IniFile.h>
 #include <settings/SettingsPath.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
 #include <QLabel>
 #include <QMenuBar>
+#include <QTimer>
 
 #include <cerrno>
 
 namespace {
+// How long a reload waits while a dialog or a menu is open.
+constexpr int kRetryReloadMs = 500;
 const QByteArray kFolderSection = "folder";
 const QByteArray kDefaultKey = "default";
 const QString kFolderPrompt = QStringLiteral("↓右クリックでデフォルトフォルダーに設定");
@@ -178,6 +185,7 @@ void TForm1::BindEvents() {
     N6->OnClick = [this] { N6Click(); };
     N1->OnClick = [this] { N1Click(); };
     N8->OnClick = [this] { N8Click(); };
+    Restore1->OnClick = [this] { Restore1Click(); };
 }
 
 // ---------------------------------------------------------------- start-up and shutdown
@@ -211,6 +219,12 @@ void TForm1::FormCreate() {
         StringGrid1->SetColWidths(col, kGridColumns[col].width);
 
     ScoreList = std::make_unique<::ScoreList>(environment_.ProgramFolder);
+    // Another copy of the program or a sync tool may change the file; the
+    // window follows.
+    catalogueWatch_ = new CatalogueWatch(ScoreList->CataloguePath(), this);
+    catalogueWatch_->OnChanged = [this] {
+        Application().Dispatch([this] { CatalogueChangedOutside(); });
+    };
     ScoreList->LoadOrCreateCatalogue();
     RefreshList();
 }
@@ -228,24 +242,32 @@ void TForm1::FormClose() {
 // ---------------------------------------------------------------- record editor and list
 
 void TForm1::RefreshList() {
-    StringGrid1->ClearRows();
-    StringGrid1->SetRowCount(2);
-
-    CatalogueView view =
-        ComputeCatalogueView(*ScoreList, CheckBox1->Checked(), ComboBox2->ItemIndex(),
-                             ShiftJisCodec::EncodeLossy(LabeledEdit3->Text()));
+    CatalogueView view = ShowRows();
     if (view.Empty) {
         SpeedButton2Click();
         SpeedButton1->SetEnabled(false);
         SpeedButton3->SetEnabled(false);
         return;
     }
-    StringGrid1->AssignRows(1, std::move(view.Rows));
     StringGrid1->SetRow(1);
     StringGrid1Click();
     BitBtn1->SetEnabled(false);
     BitBtn2->SetEnabled(true);
+    ShowTree(view);
+}
 
+CatalogueView TForm1::ShowRows() {
+    StringGrid1->ClearRows();
+    StringGrid1->SetRowCount(2);
+    CatalogueView view =
+        ComputeCatalogueView(*ScoreList, CheckBox1->Checked(), ComboBox2->ItemIndex(),
+                             ShiftJisCodec::EncodeLossy(LabeledEdit3->Text()));
+    if (!view.Empty)
+        StringGrid1->AssignRows(1, view.Rows);
+    return view;
+}
+
+void TForm1::ShowTree(const CatalogueView& view) {
     TreeView1->BeginUpdate();
     TreeView1->SetBranches(Branches(view.Groups));
     TreeView1->EndUpdate();
@@ -275,17 +297,18 @@ void TForm1::StringGrid1Click() {
     BitBtn2->SetEnabled(true);
 
     const QString path = StaticText1->Caption();
-    if (path.isEmpty())
-        return;
-    try {
-        const QString folder = FolderPart(path);
-        if (!folder.isEmpty())
-            DirectoryListBox1->SetDirectory(folder);
-        if (!QFileInfo(path).isFile())
+    if (!path.isEmpty()) {
+        try {
+            const QString folder = FolderPart(path);
+            if (!folder.isEmpty())
+                DirectoryListBox1->SetDirectory(folder);
+            if (!QFileInfo(path).isFile())
+                StaticText1->SetCaption(kNotFound);
+        } catch (const Exception&) {
             StaticText1->SetCaption(kNotFound);
-    } catch (const Exception&) {
-        StaticText1->SetCaption(kNotFound);
+        }
     }
+    editorBaseline_ = EditorState();
 }
 
 void TForm1::SpeedButton2Click() {
@@ -300,6 +323,20 @@ void TForm1::SpeedButton2Click() {
     // the record loaded before.
     loadedLine_.clear();
     loadedPath_.clear();
+    editorBaseline_ = EditorState();
+}
+
+QStringList TForm1::EditorState() const {
+    return {QString::number(ComboBox1->ItemIndex()),
+            LabeledEdit1->Text(),
+            LabeledEdit2->Text(),
+            StaticText1->Caption(),
+            Memo1->Text(),
+            BitBtn1->isEnabled() ? QStringLiteral("add") : QStringLiteral("change")};
+}
+
+bool TForm1::EditorHoldsTyping() const {
+    return EditorState() != editorBaseline_;
 }
 
 QByteArray TForm1::RecordLineFromEditor() const {
@@ -312,24 +349,30 @@ QByteArray TForm1::RecordLineFromEditor() const {
                            ShiftJisCodec::Encode(OneLine(Memo1->Text())));
 }
 
-void TForm1::SaveOrTakeBack(const std::function<void()>& takeBack) {
-    try {
-        ScoreList->SaveCatalogue();
-    } catch (const Exception&) {
-        // The catalogue in memory stays what the file holds; the list, the
-        // editor and the filters are left as they were, so the user can mend
-        // the cause and press the same button again.
-        takeBack();
-        throw;
-    }
+void TForm1::Save(const CatalogueChange& change) {
+    // When the save fails the catalogue in memory stays as it was, and so do
+    // the list, the editor and the filters: the user can mend the cause and
+    // press the same button again.
+    const CommitOutcome outcome = ScoreList->Commit(change);
+    QStringList notes;
+    if (outcome.tookInChanges)
+        notes << QStringLiteral("他の場所での変更も取り込みました");
+    if (!outcome.versionProblem.isEmpty())
+        notes << outcome.versionProblem;
+    if (!notes.isEmpty())
+        StatusBar1->ShowMessage(notes.join(QStringLiteral("　")));
+    if (outcome.conflict)
+        Application().Inform(
+            change.kind == CatalogueChange::Kind::Delete
+                ? QStringLiteral("この記録は他の場所ですでに変更または削除されていました")
+                : QStringLiteral("この記録は他の場所でも変更されていました。どちらも失わないよう、"
+                                 "両方の版を一覧に残しました。不要なほうを削除してください"));
 }
 
 void TForm1::BitBtn1Click() {
     if (Blanks::IsBlankText(LabeledEdit1->Text()) || Blanks::IsBlankText(LabeledEdit2->Text()))
         return;
-    const QByteArray line = RecordLineFromEditor();
-    ScoreList->Add(line);
-    SaveOrTakeBack([this] { ScoreList->Delete(ScoreList->Count() - 1); });
+    Save({CatalogueChange::Kind::Add, {}, RecordLineFromEditor()});
     LabeledEdit3->SetText(LabeledEdit1->Text());
     RefreshList();
     LabeledEdit3->SetFocus();
@@ -351,17 +394,22 @@ void TForm1::BitBtn2Click() {
     if (Blanks::IsBlankText(LabeledEdit1->Text()) || Blanks::IsBlankText(LabeledEdit2->Text()))
         return;
     const int loadedIndex = ParseIntegerText(ShiftJisCodec::EncodeLossy(Label1->Caption()));
-    ScoreList->Get(loadedIndex);
     const QByteArray line = RecordLineFromEditor();
+    if (!loadedLine_.isEmpty() && !ScoreList->Lines().contains(loadedLine_)) {
+        // The record was changed or deleted elsewhere since it was loaded:
+        // the commit keeps both versions and says so.
+        Save({CatalogueChange::Kind::Replace, loadedLine_, line});
+        RefreshList();
+        return;
+    }
+    ScoreList->Get(loadedIndex);
     const int index = LoadedRecordIndex(loadedIndex);
     if (index < 0)
         throw Exception(QStringLiteral(
             "編集中の内容は一覧のどのレコードから読み込んだものでもないため、変更保存できません。"
             "変更するレコードを一覧から選び直してください。新しいレコードとして登録するには、"
             "「新規追加」ボタンを押してから入力し、「追加保存」を押してください"));
-    const QByteArray old = ScoreList->Get(index);
-    ScoreList->Put(index, line);
-    SaveOrTakeBack([this, index, &old] { ScoreList->Put(index, old); });
+    Save({CatalogueChange::Kind::Replace, ScoreList->Get(index), line, index});
     RefreshList();
 }
 
@@ -372,10 +420,75 @@ void TForm1::Delete1Click() {
     if (!Application().Confirm(message))
         return;
     const int index = ParseIntegerText(StringGrid1->Cells(5, r));
-    const QByteArray old = ScoreList->Get(index);
-    ScoreList->Delete(index);
-    SaveOrTakeBack([this, index, &old] { ScoreList->Insert(index, old); });
+    Save({CatalogueChange::Kind::Delete, ScoreList->Get(index), {}, index});
     RefreshList();
+}
+
+void TForm1::Restore1Click() {
+    const QList<CatalogueVersion> versions = ScoreList->Versions();
+    if (versions.isEmpty()) {
+        Application().Inform(
+            QStringLiteral("戻せる版はまだありません。版は記録を保存するたびに残ります"));
+        return;
+    }
+    QList<QStringList> rows;
+    for (const CatalogueVersion& v : versions)
+        rows << QStringList{v.Time.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")),
+                            QString::number(v.Records),
+                            QStringLiteral("+%1 / −%2").arg(v.Added).arg(v.Removed)};
+    const int chosen = Application().ChooseRow(
+        QStringLiteral("バックアップから復元"),
+        QStringLiteral("戻す版を選んでください（新しい順）。今の楽譜一覧も版として残ります。"),
+        {QStringLiteral("日時"), QStringLiteral("記録の数"),
+         QStringLiteral("今との違い（戻すと +戻る / −なくなる）")},
+        rows);
+    if (chosen < 0)
+        return;
+    const QString when = rows[chosen][0];
+    if (!Application().Confirm(QStringLiteral("楽譜一覧を %1 の版に戻します").arg(when)))
+        return;
+    ScoreList->Restore(versions[chosen].Path);
+    RefreshList();
+    StatusBar1->ShowMessage(QStringLiteral("%1 の版に戻しました").arg(when));
+}
+
+void TForm1::CatalogueChangedOutside() {
+    if (!ScoreList || !ScoreList->ChangedOnDisk())
+        return;
+    // Not while a dialog or a menu is open: a command may be waiting there
+    // on the catalogue as it is.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        QTimer::singleShot(kRetryReloadMs, this, [this] {
+            Application().Dispatch([this] { CatalogueChangedOutside(); });
+        });
+        return;
+    }
+    const bool typing = EditorHoldsTyping();
+    const QByteArray loaded = loadedLine_;
+    ScoreList->Reload();
+    if (typing) {
+        // The list and the tree show the catalogue as it is now; the editor
+        // keeps what the user is typing.
+        const CatalogueView view = ShowRows();
+        if (!view.Empty)
+            ShowTree(view);
+        if (const qsizetype at = ScoreList->Lines().indexOf(loaded); !loaded.isEmpty() && at >= 0)
+            Label1->SetCaption(QString::number(at));
+        StatusBar1->ShowMessage(
+            QStringLiteral("他の場所での変更を読み込みました。編集中の内容はそのままです"));
+        return;
+    }
+    RefreshList();
+    // Back to the record that was loaded, where it still is.
+    for (int r = 1; !loaded.isEmpty() && r < StringGrid1->RowCount(); ++r) {
+        const std::optional<qint32> index = TryParseIntegerText(StringGrid1->Cells(5, r));
+        if (index && *index >= 0 && *index < ScoreList->Count() &&
+            ScoreList->Get(*index) == loaded) {
+            StringGrid1->SetRow(r);
+            break;
+        }
+    }
+    StatusBar1->ShowMessage(QStringLiteral("他の場所での変更を読み込みました"));
 }
 
 // ---------------------------------------------------------------- navigation and filters

@@ -8,6 +8,9 @@
 #include <memory>
 
 class ScoreList;
+class CatalogueWatch;
+struct CatalogueChange;
+struct CatalogueView;
 class TPanel;
 class TStringGrid;
 class TMemo;
@@ -93,6 +96,9 @@ public:
     TStaticText* StaticText2;
     TMenuItem* HELP1;
     TMenuItem* N8;
+    // Beyond the original window: the versions of the catalogue.
+    TMenuItem* Restore1;
+    TMenuItem* N9;
 
     std::unique_ptr<::ScoreList> ScoreList;
 
@@ -134,19 +140,31 @@ public:
     void ShellTreeView1Click();    // the shell pane's folder tree: a click
     void ShellListView1DblClick(); // the shell pane's file list: a double click
     void ShellListView1Change();   // the shell pane's file list: its items changed
-    void N2Click();    // folder list's right click「デフォルトフォルダーに指定」
-    void Open1Click(); // file list's right click「開く」
-    void N3Click();    // file list's right click「この楽譜に変更」
-    void N6Click();    // ファイル(F) > the tab web site
-    void N1Click();    // ファイル(F) > 終了
-    void N8Click();    // ヘルプ(H) > 使用方法
+    void N2Click();       // folder list's right click「デフォルトフォルダーに指定」
+    void Open1Click();    // file list's right click「開く」
+    void N3Click();       // file list's right click「この楽譜に変更」
+    void N6Click();       // ファイル(F) > the tab web site
+    void N1Click();       // ファイル(F) > 終了
+    void N8Click();       // ヘルプ(H) > 使用方法
+    void Restore1Click(); // ファイル(F) > バックアップから復元…
 
 private:
     void BindEvents();
 
-    // Saves the catalogue; when that fails, takeBack undoes the change in
-    // memory before the failure is passed on.
-    void SaveOrTakeBack(const std::function<void()>& takeBack);
+    // Saves one change to the catalogue as it is on disk now (changes made
+    // elsewhere are taken in) and tells the user what came of it.
+    void Save(const CatalogueChange& change);
+    // The view's rows in the grid (the current row left where it is); the
+    // tree from a view.
+    CatalogueView ShowRows();
+    void ShowTree(const CatalogueView& view);
+    // The catalogue file changed on disk: read it again when the window is
+    // idle, keeping the filters, the loaded record and any typing.
+    void CatalogueChangedOutside();
+    // What the editor shows and its mode; it holds typing when this differs
+    // from what the last load or new record left in it.
+    QStringList EditorState() const;
+    bool EditorHoldsTyping() const;
     // The editor's fields as record-line bytes; refuses text the catalogue
     // cannot hold before anything is changed.
     QByteArray RecordLineFromEditor() const;
@@ -167,4 +185,6 @@ private:
     // the editor holds no loaded record (a new record being typed).
     QByteArray loadedLine_;
     QByteArray loadedPath_;
+    QStringList editorBaseline_;
+    CatalogueWatch* catalogueWatch_ = nullptr;
 };

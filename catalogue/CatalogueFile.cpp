@@ -1,5 +1,7 @@
 #include "CatalogueFile.h"
 
+#include "FileSnapshot.h"
+
 #include <core/AtomicFile.h>
 #include <core/EFCreateError.h>
 #include <core/EFOpenError.h>
@@ -7,34 +9,7 @@
 
 #include <QFile>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <new>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
-
-// Reads to the end of the file. False on a read error.
-bool ReadWhole(int fd, qint64 sizeHint, QByteArray& out) {
-    out.resize(sizeHint > 0 ? sizeHint : 0);
-    qsizetype filled = 0;
-    for (;;) {
-        if (filled == out.size())
-            out.resize(out.size() + 64 * 1024);
-        const ssize_t n = ::read(fd, out.data() + filled, size_t(out.size() - filled));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0)
-            break;
-        filled += n;
-    }
-    out.resize(filled);
-    return true;
-}
 
 void ThrowOn(AtomicFile::Failure failure, const QString& path) {
     switch (failure) {
@@ -52,26 +27,12 @@ void ThrowOn(AtomicFile::Failure failure, const QString& path) {
 CatalogueFile::CatalogueFile(QString path) : path_(std::move(path)) {}
 
 QList<QByteArray> CatalogueFile::SplitLines(QByteArrayView bytes, QByteArray* tail) {
-    qsizetype end = bytes.indexOf('\0');
-    if (end < 0)
-        end = bytes.size();
-    if (tail)
-        *tail = bytes.sliced(end).toByteArray();
-
-    QList<QByteArray> lines;
-    const char* data = bytes.data();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < end; ++i) {
-        const char c = data[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        lines.append(QByteArray(data + start, i - start));
-        if (c == '\r' && i + 1 < end && data[i + 1] == '\n')
-            ++i;
-        start = i + 1;
+    if (tail) {
+        const qsizetype nul = bytes.indexOf('\0');
+        *tail = nul < 0 ? QByteArray() : bytes.sliced(nul).toByteArray();
     }
-    if (start < end)
-        lines.append(QByteArray(data + start, end - start));
+    QList<QByteArray> lines;
+    ForEachLine(bytes, [&lines](QByteArrayView line) { lines.append(line.toByteArray()); });
     return lines;
 }
 
@@ -90,32 +51,28 @@ QByteArray CatalogueFile::JoinLines(const QList<QByteArray>& lines) {
 
 void CatalogueFile::FailUnreadable() {
     unreadable_ = true;
+    tail_.clear();
+    stamp_ = FileStamp();
     throw EFOpenError(path_);
 }
 
 std::optional<QList<QByteArray>> CatalogueFile::Load() {
     unreadable_ = false;
     tail_.clear();
-    const QByteArray name = QFile::encodeName(path_);
-    // O_NONBLOCK: a FIFO in the file's place must not hang the start-up.
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return std::nullopt;
+    const FileSnapshot snapshot = FileSnapshot::Take(path_);
+    switch (snapshot.Kind()) {
+    case FileSnapshot::State::Missing:
+        stamp_ = FileStamp();
+        return std::nullopt;
+    case FileSnapshot::State::Unreadable:
         FailUnreadable();
+    case FileSnapshot::State::Read:
+        break;
     }
-    QByteArray bytes;
-    bool ok = false;
-    struct stat st;
-    try {
-        ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ReadWhole(fd, st.st_size, bytes);
-    } catch (const std::bad_alloc&) {
-        ok = false;
-    }
-    ::close(fd);
-    if (!ok)
-        FailUnreadable();
-    return SplitLines(bytes, &tail_);
+    QByteArray tail;
+    QList<QByteArray> lines = SplitLines(snapshot.Bytes(), &tail);
+    RememberRead(snapshot, std::move(tail));
+    return lines;
 }
 
 void CatalogueFile::Save(const QList<QByteArray>& lines) {
@@ -125,5 +82,40 @@ void CatalogueFile::Save(const QList<QByteArray>& lines) {
         throw EFOpenError(path_);
     AtomicFile file(path_);
     ThrowOn(file.Begin(), path_);
-    ThrowOn(file.Commit(JoinLines(lines) + tail_), path_);
+    const QByteArray bytes = JoinLines(lines) + tail_;
+    ThrowOn(file.Commit(bytes), path_);
+    RememberWritten(file.Written(), bytes, tail_);
+}
+
+bool CatalogueFile::ChangedOnDisk() const {
+    struct stat status;
+    if (::stat(QFile::encodeName(path_).constData(), &status) != 0)
+        return true;
+    if (stamp_.SurelySame(status))
+        return false;
+    return !Holds(FileSnapshot::Take(path_));
+}
+
+bool CatalogueFile::Holds(const FileSnapshot& snapshot) const {
+    if (!snapshot.WasRead())
+        return false;
+    if (stamp_.SurelySame(snapshot.Status()))
+        return true;
+    if (!stamp_.SameBytes(snapshot.Bytes()))
+        return false;
+    stamp_ = FileStamp(snapshot.Status(), snapshot.Bytes(), snapshot.SeenAtNs());
+    return true;
+}
+
+void CatalogueFile::RememberRead(const FileSnapshot& snapshot, QByteArray tail) {
+    unreadable_ = false;
+    tail_ = std::move(tail);
+    stamp_ = FileStamp(snapshot.Status(), snapshot.Bytes(), snapshot.SeenAtNs());
+}
+
+void CatalogueFile::RememberWritten(const struct stat& status, QByteArrayView bytes,
+                                    QByteArray tail) {
+    unreadable_ = false;
+    tail_ = std::move(tail);
+    stamp_ = FileStamp(status, bytes, FileSnapshot::NowNs());
 }

@@ -1,8 +1,14 @@
 #include "ScoreList.h"
 
+#include "CatalogueMerge.h"
+#include "CatalogueUpdate.h"
+#include "FileSnapshot.h"
+
 #include <core/EEncodingError.h>
+#include <core/EFOpenError.h>
 #include <core/ELineBreakError.h>
 #include <core/EStringListError.h>
+#include <core/Exception.h>
 
 #include <QDir>
 
@@ -22,7 +28,7 @@ void CheckStorable(const QByteArray& line) {
 } // namespace
 
 ScoreList::ScoreList(const QString& folder)
-    : file_(QDir(folder).filePath(QStringLiteral("楽譜一覧.csv"))) {}
+    : file_(QDir(folder).filePath(QStringLiteral("楽譜一覧.csv"))), versions_(file_.Path()) {}
 
 QString ScoreList::CataloguePath() const {
     return file_.Path();
@@ -71,15 +77,93 @@ void ScoreList::Delete(int index) {
     ++version_;
 }
 
-void ScoreList::Insert(int index, const QByteArray& line) {
-    if (index < 0 || index > lines_.size())
-        throw EStringListError(index);
-    CheckStorable(line);
-    lines_.insert(index, line);
-    ++version_;
-}
-
 void ScoreList::Sort() {
     if (collator_.Sort(lines_))
         ++version_;
+}
+
+void ScoreList::TakeIn(QList<QByteArray> lines) {
+    lines_ = std::move(lines);
+    ++version_;
+}
+
+CommitOutcome ScoreList::Commit(const CatalogueChange& change) {
+    if (change.kind != CatalogueChange::Kind::Delete)
+        CheckStorable(change.newLine);
+    CommitOutcome outcome;
+    CatalogueUpdate update(file_);
+    outcome.tookInChanges = update.ChangedElsewhere();
+    QByteArray tail = file_.Tail();
+    QList<QByteArray> next = outcome.tookInChanges ? update.Lines(&tail) : lines_;
+    const qsizetype copy = CatalogueMerge::CopyNumber(lines_, change);
+    outcome.conflict = !CatalogueMerge::Apply(next, change, change.indexHint, copy);
+    if (update.Now().WasRead()) {
+        const QString problem = versions_.Keep(update.Now().Bytes());
+        if (!problem.isEmpty())
+            outcome.versionProblem = problem + QStringLiteral("。楽譜一覧は保存しました");
+    }
+    update.Replace(CatalogueFile::JoinLines(next) + tail, tail);
+    TakeIn(std::move(next));
+    return outcome;
+}
+
+void ScoreList::Reload() {
+    const FileSnapshot now = FileSnapshot::Take(file_.Path());
+    switch (now.Kind()) {
+    case FileSnapshot::State::Missing:
+        return;
+    case FileSnapshot::State::Unreadable:
+        throw EFOpenError(file_.Path());
+    case FileSnapshot::State::Read:
+        break;
+    }
+    QByteArray tail;
+    QList<QByteArray> lines = CatalogueFile::SplitLines(now.Bytes(), &tail);
+    file_.RememberRead(now, std::move(tail));
+    TakeIn(std::move(lines));
+}
+
+QList<CatalogueVersion> ScoreList::Versions() const {
+    // How often each line stands in the catalogue now; each version is
+    // compared against it as a multiset, since a line may stand twice.
+    QHash<QByteArray, int> current;
+    current.reserve(lines_.size());
+    for (const QByteArray& line : lines_)
+        ++current[line];
+    QList<CatalogueVersion> versions;
+    for (const CatalogueVersions::Entry& entry : versions_.List()) {
+        const FileSnapshot kept = FileSnapshot::Take(entry.Path);
+        if (!kept.WasRead())
+            continue;
+        CatalogueVersion version{entry.Path, entry.Time};
+        QHash<QByteArray, int> unmatched = current;
+        CatalogueFile::ForEachLine(kept.Bytes(), [&](QByteArrayView line) {
+            ++version.Records;
+            const auto it = unmatched.find(line.toByteArray());
+            if (it == unmatched.end() || *it == 0)
+                ++version.Added;
+            else
+                --*it;
+        });
+        version.Removed = int(lines_.size()) - (version.Records - version.Added);
+        versions.append(version);
+    }
+    return versions;
+}
+
+void ScoreList::Restore(const QString& versionPath) {
+    const FileSnapshot kept = FileSnapshot::Take(versionPath);
+    if (!kept.WasRead())
+        throw EFOpenError(versionPath);
+    CatalogueUpdate update(file_);
+    if (update.Now().WasRead()) {
+        const QString problem = versions_.Keep(update.Now().Bytes());
+        if (!problem.isEmpty())
+            throw Exception(problem +
+                            QStringLiteral("。今の楽譜一覧を残せないため、復元しませんでした"));
+    }
+    QByteArray tail;
+    QList<QByteArray> lines = CatalogueFile::SplitLines(kept.Bytes(), &tail);
+    update.Replace(kept.Bytes(), tail);
+    TakeIn(std::move(lines));
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "CatalogueChange.h"
 #include "CatalogueCollator.h"
 #include "CatalogueFile.h"
+#include "CatalogueVersion.h"
+#include "CatalogueVersions.h"
 #include "CatalogueViewCache.h"
 
 #include <QByteArray>
@@ -9,7 +12,10 @@
 #include <QString>
 
 // The catalogue: every line of the catalogue file, held in memory for the
-// whole run, written back whole after every change.
+// whole run, written back whole after every change. Another copy of the
+// program or a sync tool may change the file meanwhile: a commit applies its
+// one change to the file as it is then, and keeps what it replaces as a
+// version.
 class ScoreList {
 public:
     // folder: where "楽譜一覧.csv" lives (the executable's folder).
@@ -27,7 +33,7 @@ public:
     void SaveCatalogue();
 
     int Count() const { return lines_.size(); }
-    // Get, Put, Delete and Insert throw EStringListError for an index outside the
+    // Get, Put and Delete throw EStringListError for an index outside the
     // list. Add and Put throw ELineBreakError for a line holding CR or LF and
     // EEncodingError for one holding a NUL byte: either would split or end the
     // line in the file. The list is unchanged after a failure.
@@ -35,10 +41,33 @@ public:
     void Add(const QByteArray& line);
     void Put(int index, const QByteArray& line);
     void Delete(int index);
-    // Puts the line at index (0 to Count), moving the lines from there down;
-    // EStringListError outside that range.
-    void Insert(int index, const QByteArray& line);
     void Sort();
+
+    // Applies one change to the catalogue as the file holds it now (taking in
+    // whatever was changed there since this list last read or wrote it),
+    // keeps the replaced content as a version and saves. Throws
+    // ELineBreakError and EEncodingError for a new line the file cannot hold,
+    // and the failures of SaveCatalogue (EFCreateError also when another
+    // save holds the file too long); the list and the file are then as they
+    // were.
+    CommitOutcome Commit(const CatalogueChange& change);
+    // Whether the file no longer holds what this list last read or wrote.
+    bool ChangedOnDisk() const { return file_.ChangedOnDisk(); }
+    // Reads the file again. A missing file leaves the list as it is (the next
+    // save writes it back); an unreadable one throws EFOpenError and leaves
+    // the list as it is.
+    void Reload();
+
+    // The kept versions, newest first, each compared with the list now.
+    QList<CatalogueVersion> Versions() const;
+    // Replaces the catalogue with a kept version, byte for byte, after
+    // keeping the catalogue it replaces as a version (so the restore can be
+    // undone). Throws EFOpenError when the version cannot be read, Exception
+    // when the catalogue now cannot be kept first, and the failures of
+    // SaveCatalogue.
+    void Restore(const QString& versionPath);
+    // Where versions are kept, and the clock they are named by.
+    CatalogueVersions& KeptVersions() { return versions_; }
 
     const QList<QByteArray>& Lines() const { return lines_; }
     // Changes whenever the lines or their order change; lets views reuse work.
@@ -48,7 +77,10 @@ public:
     CatalogueViewCache& ViewCache() { return viewCache_; }
 
 private:
+    void TakeIn(QList<QByteArray> lines);
+
     CatalogueFile file_;
+    CatalogueVersions versions_;
     QList<QByteArray> lines_;
     quint64 version_ = 0;
     CatalogueCollator collator_;

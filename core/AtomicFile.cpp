@@ -6,10 +6,12 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -145,16 +147,30 @@ AtomicFile::Failure AtomicFile::CheckReplaceable() {
     return Failure::None;
 }
 
-bool AtomicFile::TryLock() {
-    const QByteArray name = QFile::encodeName(LockPathFor(target_));
-    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
+bool AtomicFile::TryLock(int fd) {
     int rc;
     do {
         rc = ::flock(fd, LOCK_EX | LOCK_NB);
     } while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
+    return rc == 0;
+}
+
+bool AtomicFile::Lock() {
+    const QByteArray name = QFile::encodeName(LockPathFor(target_));
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    // flock has no time-out: a blocking wait could not give up, so the lock
+    // is tried again after short sleeps of varying length (two waiters do
+    // not fall into step with each other or with the holder's saves).
+    const auto deadline = std::chrono::steady_clock::now() + lockWait_;
+    bool locked = TryLock(fd);
+    while (!locked && errno == EWOULDBLOCK && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(QRandomGenerator::global()->bounded(1000, 8000)));
+        locked = TryLock(fd);
+    }
+    if (!locked) {
         ::close(fd);
         return false;
     }
@@ -175,11 +191,17 @@ void AtomicFile::RemoveStaleTemporaries() const {
 }
 
 AtomicFile::Failure AtomicFile::Begin() {
-    if (lockFd_ >= 0)
+    if (begun_)
         return Failure::None;
+    if (skipLock_) {
+        if (CheckReplaceable() != Failure::None)
+            return Failure::CannotCreate;
+        begun_ = true;
+        return Failure::None;
+    }
     // Checked before the lock as well, so that a refused save leaves no lock
     // file behind.
-    if (CheckReplaceable() != Failure::None || !TryLock())
+    if (CheckReplaceable() != Failure::None || !Lock())
         return Failure::CannotCreate;
     // The file may have changed before the lock was had.
     if (CheckReplaceable() != Failure::None) {
@@ -190,11 +212,12 @@ AtomicFile::Failure AtomicFile::Begin() {
     // Holding the lock, no other save is under way: any temporary file of
     // ours in the folder is left from a save that died.
     RemoveStaleTemporaries();
+    begun_ = true;
     return Failure::None;
 }
 
 AtomicFile::Failure AtomicFile::Commit(QByteArrayView bytes) {
-    if (lockFd_ < 0)
+    if (!begun_)
         return Failure::CannotCreate;
     const QByteArray targetName = QFile::encodeName(target_);
     const QByteArray folder = FolderOf(targetName);
@@ -209,7 +232,8 @@ AtomicFile::Failure AtomicFile::Commit(QByteArrayView bytes) {
         if (::fchmod(temp.Fd(), mode_) != 0)
             return Failure::CannotCreate;
     }
-    if (!WriteWhole(temp.Fd(), bytes) || ::fsync(temp.Fd()) != 0 || !temp.Close())
+    if (!WriteWhole(temp.Fd(), bytes) || ::fsync(temp.Fd()) != 0 ||
+        ::fstat(temp.Fd(), &written_) != 0 || !temp.Close())
         return Failure::WriteFailed;
     if (!temp.RenameTo(targetName))
         return Failure::CannotCreate;

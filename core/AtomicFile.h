@@ -3,6 +3,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <chrono>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 // Replaces a file's whole content so that the file always holds either the
@@ -14,8 +16,8 @@
 // - Saves of two processes never interleave: a save holds an flock on a
 //   hidden lock file beside the file (".NAME.lock", never removed, since
 //   removing it would let two processes lock two different files). A save
-//   that finds the lock held fails at once; the kernel drops the lock when
-//   its holder dies.
+//   that finds the lock held fails at once, or waits a while for it when
+//   its caller asks to; the kernel drops the lock when its holder dies.
 // - A symbolic link stays a link: the file it leads to is replaced (and
 //   created, when the link dangles).
 // - A file counts as read-only, and is never replaced, when it has no write
@@ -47,20 +49,37 @@ public:
     // The file a save replaces: the path with symbolic links followed.
     const QString& TargetPath() const { return target_; }
 
+    // Begin waits up to this long for another save of the file to end before
+    // it fails, so that two processes saving at once both save.
+    void SetLockWait(std::chrono::milliseconds wait) { lockWait_ = wait; }
+    // Begin takes no lock and leaves no lock file: for a file given a fresh
+    // name while the caller holds a lock that keeps out every other writer of
+    // such names (a kept copy of another file, written under that file's lock).
+    void SkipLock() { skipLock_ = true; }
+
     // Starts a save: checks that the file may be replaced and takes the lock
-    // without waiting. Until the object ends no other save of the file can
-    // start, so the caller may read the old content and build the new one.
+    // (without waiting unless SetLockWait said otherwise). Until the object
+    // ends no other save of the file can start, so the caller may read the
+    // old content and build the new one.
     [[nodiscard]] Failure Begin();
     // Replaces the file with the bytes; after a successful Begin only.
     [[nodiscard]] Failure Commit(QByteArrayView bytes);
+    // After a successful Commit: the file written, as it now stands in the
+    // file's place (the rename keeps its inode, size and modification time).
+    const struct stat& Written() const { return written_; }
 
 private:
     Failure CheckReplaceable();
-    bool TryLock();
+    bool Lock();
+    bool TryLock(int fd);
     void RemoveStaleTemporaries() const;
 
     QString target_;
+    std::chrono::milliseconds lockWait_{0};
+    bool skipLock_ = false;
+    bool begun_ = false;
     int lockFd_ = -1;
+    struct stat written_ {};
     bool exists_ = false;
     mode_t mode_ = 0;
     uid_t owner_ = 0;

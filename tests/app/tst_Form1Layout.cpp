@@ -335,7 +335,13 @@ private slots:
         QCOMPARE(f.MainMenu1->Items(1)->Caption(), QString());
         QCOMPARE(f.MainMenu1->Items(1)->Count(), 0);
         QCOMPARE(f.MainMenu1->Items(2)->Caption(), QStringLiteral("ヘルプ(&H)"));
-        QCOMPARE(f.File1->Count(), 3);
+        // The commands beyond the original window come first, apart from the
+        // original three by a separator.
+        QCOMPARE(f.File1->Count(), 5);
+        QCOMPARE(f.File1->Items(0), f.Restore1);
+        QCOMPARE(f.Restore1->Caption(), QStringLiteral("バックアップから復元…"));
+        QCOMPARE(f.File1->Items(1)->Caption(), QStringLiteral("-"));
+        QCOMPARE(f.File1->Items(2), f.N6);
         QVERIFY(!f.N6->Caption().isEmpty());
         QCOMPARE(f.N7->Caption(), QStringLiteral("-"));
         QCOMPARE(f.N1->Caption(), QStringLiteral("終了"));

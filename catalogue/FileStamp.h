@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QtGlobal>
+
+#include <sys/stat.h>
+
+// What a file was when this program last read or wrote it, so that a change
+// made elsewhere shows: the file's identity (device and inode), size and
+// modification time, and a hash of its bytes for when those differ without a
+// change of content (a touch, the same bytes written again).
+class FileStamp {
+public:
+    // Nothing known: no file matches.
+    FileStamp() = default;
+    // The file seen through status, holding bytes; seenAtNs: the real time
+    // (ns) at which bytes were known to be its content (before they were
+    // read, or after they were written).
+    FileStamp(const struct stat& status, QByteArrayView bytes, qint64 seenAtNs);
+
+    bool Known() const { return known_; }
+    // True when status shows the stamped file without a doubt, so its bytes
+    // need not be read: the same identity, size and modification time, and
+    // that time lay far enough before the stamp was taken that no later
+    // write can have got the same time (file times are coarse: a clock tick,
+    // two seconds on FAT).
+    bool SurelySame(const struct stat& status) const;
+    // Whether bytes are the stamped bytes (size and hash).
+    bool SameBytes(QByteArrayView bytes) const;
+
+private:
+    bool known_ = false;
+    bool recent_ = false;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    qint64 size_ = 0;
+    qint64 modifiedNs_ = 0;
+    size_t hash_ = 0;
+};

@@ -1,0 +1,228 @@
+// The catalogue shared with another copy of the program or a sync tool: a
+// change of the file while the window is idle shows in the list, keeping
+// the filters, the loaded record and any typing; a save merges what changed
+// elsewhere, keeps both versions of a record changed on both sides, and
+// keeps the replaced content as a version that "バックアップから復元…" can
+// bring back.
+#include "FormFixture.h"
+
+#include <catalogue/RecordLine.h>
+#include <catalogue/ShiftJisCodec.h>
+#include <forms/TBitBtn.h>
+#include <forms/TLabeledEdit.h>
+#include <forms/TMemo.h>
+#include <forms/TMenuItem.h>
+#include <forms/TStaticText.h>
+#include <forms/TStatusBar.h>
+#include <forms/TStringGrid.h>
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include <cstdio>
+
+namespace {
+QByteArray Line(const char* artist, const char* title, const char* memo = "") {
+    return BuildRecordLine(0, artist, title, QByteArray(), memo);
+}
+
+QByteArray Lines(const QList<QByteArray>& lines) {
+    QByteArray bytes;
+    for (const QByteArray& line : lines)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
+QStringList Artists(TStringGrid* grid) {
+    QStringList out;
+    for (int r = 1; r < grid->RowCount(); ++r)
+        out << ShiftJisCodec::Decode(grid->Cells(1, r)).trimmed();
+    return out;
+}
+
+QList<QByteArray> SortedLines(const QByteArray& bytes) {
+    QList<QByteArray> lines = bytes.split('\n');
+    for (QByteArray& l : lines)
+        l = l.trimmed();
+    lines.removeAll(QByteArray());
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+} // namespace
+
+class tst_Form1Sync : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        fx = std::make_unique<FormFixture>();
+        fx->WriteCatalogue(Lines({Line("A", "one"), Line("B", "two")}));
+    }
+    void cleanup() { fx.reset(); }
+
+    // Another writer replaces the file as every writer does, by a rename.
+    void changeWhileIdleShowsInTheList_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("no filter") << "" << QStringList{"A", "B", "Bz", "C"};
+        QTest::newRow("filter kept") << "B" << QStringList{"B", "Bz"};
+    }
+    void changeWhileIdleShowsInTheList() {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, shown);
+        TForm1& f = fx->CreateShown();
+        f.LabeledEdit3->SetText(filter);
+        f.StringGrid1->SetRow(f.StringGrid1->RowCount() - 1); // the last record shown
+        const QString loaded = f.LabeledEdit1->Text();
+        ReplaceOnDisk(
+            Lines({Line("A", "one"), Line("B", "two"), Line("C", "three"), Line("Bz", "four")}));
+        QTRY_COMPARE(Artists(f.StringGrid1), shown);
+        QCOMPARE(f.LabeledEdit3->Text(), filter);
+        QCOMPARE(f.LabeledEdit1->Text(), loaded); // the loaded record kept
+        QVERIFY(f.StatusBar1->Message().contains(QStringLiteral("読み込みました")));
+        QVERIFY(fx->errors.isEmpty());
+    }
+
+    // Typing in the editor is never overwritten by a reload; its save then
+    // goes on top of what changed elsewhere.
+    void typingIsKept() {
+        TForm1& f = fx->CreateShown();
+        QCOMPARE(f.LabeledEdit1->Text(), QStringLiteral("A"));
+        f.Memo1->SetText(QStringLiteral("capo 2"));
+        ReplaceOnDisk(Lines({Line("A", "one"), Line("B", "two"), Line("C", "three")}));
+        QTRY_COMPARE(Artists(f.StringGrid1), (QStringList{"A", "B", "C"}));
+        QCOMPARE(f.Memo1->Text(), QStringLiteral("capo 2"));
+        QVERIFY(f.BitBtn2->isEnabled());
+        QTest::mouseClick(f.BitBtn2, Qt::LeftButton);
+        QVERIFY(fx->errors.isEmpty());
+        QCOMPARE(
+            SortedLines(fx->ReadCatalogue()),
+            SortedLines(Lines({Line("A", "one", "capo 2"), Line("B", "two"), Line("C", "three")})));
+    }
+
+    // A change made elsewhere between loading a record and saving it is
+    // taken in by the save itself (before the watch has told).
+    void saveMergesWhatChangedElsewhere_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("add") << "add"
+                             << Lines({Line("A", "one"), Line("B", "two"), Line("C", "three"),
+                                       BuildRecordLine(3, "N", "new", "", "")});
+        QTest::newRow("change") << "change"
+                                << Lines({Line("A", "one", "capo 2"), Line("B", "two"),
+                                          Line("C", "three")});
+        QTest::newRow("delete") << "delete" << Lines({Line("B", "two"), Line("C", "three")});
+    }
+    void saveMergesWhatChangedElsewhere() {
+        QFETCH(QString, command);
+        QFETCH(QByteArray, after);
+        TForm1& f = fx->CreateShown();
+        if (command == "add") {
+            f.SpeedButton2Click();
+            f.LabeledEdit1->SetText(QStringLiteral("N"));
+            f.LabeledEdit2->SetText(QStringLiteral("new"));
+            f.StaticText1->SetCaption(QString());
+        }
+        ReplaceOnDisk(Lines({Line("A", "one"), Line("B", "two"), Line("C", "three")}));
+        if (command == "add") {
+            f.BitBtn1Click();
+        } else if (command == "change") {
+            f.Memo1->SetText(QStringLiteral("capo 2"));
+            f.BitBtn2Click();
+        } else {
+            fx->answers = {true};
+            f.Delete1->Click();
+        }
+        QVERIFY2(fx->errors.isEmpty(), qPrintable(fx->errors.value(0)));
+        QCOMPARE(SortedLines(fx->ReadCatalogue()), SortedLines(after));
+        QVERIFY(f.StatusBar1->Message().contains(QStringLiteral("取り込みました")));
+        QVERIFY(Artists(f.StringGrid1).contains(QStringLiteral("C")));
+    }
+
+    // The same record changed here and elsewhere: both versions stay, and
+    // the user is told.
+    void conflictingChangeKeepsBoth() {
+        TForm1& f = fx->CreateShown();
+        ReplaceOnDisk(Lines({Line("A", "one", "elsewhere"), Line("B", "two")}));
+        f.Memo1->SetText(QStringLiteral("here"));
+        f.BitBtn2Click();
+        QVERIFY(fx->errors.isEmpty());
+        QCOMPARE(SortedLines(fx->ReadCatalogue()),
+                 SortedLines(Lines(
+                     {Line("A", "one", "elsewhere"), Line("A", "one", "here"), Line("B", "two")})));
+        QCOMPARE(fx->informed.size(), 1);
+        QVERIFY(fx->informed[0].contains(QStringLiteral("両方")));
+    }
+
+    // Each save keeps what it replaced; "バックアップから復元…" brings a
+    // version back, and the version the restore made brings the catalogue
+    // back again.
+    void restoreAndUndo() {
+        TForm1& f = fx->CreateShown();
+        const QByteArray original = fx->ReadCatalogue();
+        f.Memo1->SetText(QStringLiteral("first"));
+        f.BitBtn2Click();
+        const QByteArray afterFirst = fx->ReadCatalogue();
+        f.Memo1->SetText(QStringLiteral("second"));
+        f.BitBtn2Click();
+        const QByteArray latest = fx->ReadCatalogue();
+        QVERIFY(fx->errors.isEmpty());
+
+        // Newest first: the version before the second save, then the original.
+        fx->choices = {1};
+        fx->answers = {true};
+        f.Restore1->Click();
+        QCOMPARE(fx->lists.size(), 1);
+        QCOMPARE(fx->lists[0].size(), 2);
+        QCOMPARE(fx->ReadCatalogue(), original);
+        QVERIFY(f.StatusBar1->Message().contains(QStringLiteral("戻しました")));
+        QCOMPARE(f.Memo1->Text(), QString());
+
+        // The restore kept the catalogue it replaced as the newest version.
+        fx->choices = {0};
+        fx->answers = {true};
+        f.Restore1->Click();
+        QCOMPARE(fx->ReadCatalogue(), latest);
+        QVERIFY(afterFirst != latest);
+
+        // Answering No, or closing the list, changes nothing.
+        fx->choices = {1};
+        fx->answers = {false};
+        f.Restore1->Click();
+        fx->choices = {};
+        f.Restore1->Click();
+        QCOMPARE(fx->ReadCatalogue(), latest);
+        QVERIFY(fx->errors.isEmpty());
+    }
+
+    // A version that cannot be kept does not stop the save, and the user is told.
+    void saveWithoutAVersion() {
+        QFile blocker(QDir(fx->Folder()).filePath(QStringLiteral("楽譜一覧.backup")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder goes
+        blocker.close();
+        TForm1& f = fx->CreateShown();
+        f.Memo1->SetText(QStringLiteral("saved"));
+        f.BitBtn2Click();
+        QVERIFY(fx->errors.isEmpty());
+        QVERIFY(fx->ReadCatalogue().contains("saved"));
+        QVERIFY(!f.StatusBar1->Message().isEmpty());
+    }
+
+private:
+    // Writes the catalogue as another writer does: a new file renamed over it.
+    void ReplaceOnDisk(const QByteArray& bytes) {
+        const QString temp = QDir(fx->Folder()).filePath(QStringLiteral("other.tmp"));
+        QFile out(temp);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        QVERIFY(::rename(QFile::encodeName(temp).constData(),
+                         QFile::encodeName(fx->CataloguePath()).constData()) == 0);
+    }
+
+    std::unique_ptr<FormFixture> fx;
+};
+
+QTEST_MAIN(tst_Form1Sync)
+#include "tst_Form1Sync.moc"

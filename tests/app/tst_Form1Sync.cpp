@@ -7,6 +7,7 @@
 #include "FormFixture.h"
 
 #include <catalogue/RecordLine.h>
+#include <catalogue/ScoreList.h>
 #include <catalogue/ShiftJisCodec.h>
 #include <forms/TBitBtn.h>
 #include <forms/TLabeledEdit.h>
@@ -101,6 +102,23 @@ private slots:
             SortedLines(Lines({Line("A", "one", "capo 2"), Line("B", "two"), Line("C", "three")})));
     }
 
+    // The record being edited was deleted elsewhere and the list has
+    // followed: its change-save still stores the typing, as a record of its
+    // own, and says why.
+    void typingOnARecordDeletedElsewhere() {
+        TForm1& f = fx->CreateShown();
+        QCOMPARE(f.LabeledEdit1->Text(), QStringLiteral("A"));
+        f.Memo1->SetText(QStringLiteral("capo 2"));
+        ReplaceOnDisk(Lines({Line("B", "two")}));
+        QTRY_COMPARE(Artists(f.StringGrid1), (QStringList{"B"}));
+        QCOMPARE(f.Memo1->Text(), QStringLiteral("capo 2"));
+        f.BitBtn2Click();
+        QVERIFY2(fx->errors.isEmpty(), qPrintable(fx->errors.value(0)));
+        QCOMPARE(SortedLines(fx->ReadCatalogue()),
+                 SortedLines(Lines({Line("A", "one", "capo 2"), Line("B", "two")})));
+        QCOMPARE(fx->informed.size(), 1);
+    }
+
     // A change made elsewhere between loading a record and saving it is
     // taken in by the save itself (before the watch has told).
     void saveMergesWhatChangedElsewhere_data() {
@@ -137,7 +155,10 @@ private slots:
         QVERIFY2(fx->errors.isEmpty(), qPrintable(fx->errors.value(0)));
         QCOMPARE(SortedLines(fx->ReadCatalogue()), SortedLines(after));
         QVERIFY(f.StatusBar1->Message().contains(QStringLiteral("取り込みました")));
-        QVERIFY(Artists(f.StringGrid1).contains(QStringLiteral("C")));
+        // Memory holds what the file holds, and the list shows it.
+        QCOMPARE(SortedLines(Lines(f.ScoreList->Lines())), SortedLines(after));
+        QVERIFY(Artists(f.StringGrid1).contains(command == "add" ? QStringLiteral("N")
+                                                                 : QStringLiteral("C")));
     }
 
     // The same record changed here and elsewhere: both versions stay, and

@@ -103,7 +103,11 @@ start() {
 }
 attach() {
     wait_for main_window "main window"
-    wid=$found
+    use_window "$found"
+}
+# use_window <id>: makes the window the one the helpers below act on.
+use_window() {
+    wid=$1
     # Framed by the window manager and active, before anything is clicked.
     [ -z "$wm_pid" ] || wait_until "no frame" sh -c "xprop -id $wid _NET_FRAME_EXTENTS | grep -q ="
     xdotool windowactivate --sync "$wid" 2>/dev/null || true
@@ -273,6 +277,71 @@ xdotool windowactivate --sync "$found" key Return
 wait_until "the box stays" test -z "$(message_box)"
 quit_by_menu
 pass "a failed open is told"
+
+# ---------------------------------------------------------------- two windows
+
+# Two copies of the program on one catalogue. The idle window follows a
+# record the other adds; a window that saves before it has noticed a change
+# takes that change in instead of writing over it.
+other_window() {
+    local w
+    for w in $(windows); do
+        [ "$w" != "$wid_a" ] && [ "$(width_of "$w")" -ge 1000 ] && { echo "$w"; return; }
+    done
+    true
+}
+grid_b() { use_window "$wid_b" >/dev/null; pixels $(at 210 185) 450 190; }
+add_record() {
+    click $NEW_RECORD
+    click $ARTIST
+    xdotool type --delay 40 "$1"
+    click $TITLE
+    xdotool type --delay 40 "$2"
+}
+{ printf '0,"ギター弾き ","練習曲 1 ","%s",\r\n' "$work/scores/ギター弾き/練習曲 1.pdf" |
+    iconv -f UTF-8 -t CP932; } > "$catalogue"
+start
+attach
+wid_a=$wid
+pid_a=$app_pid
+start
+pid_b=$app_pid
+wait_for other_window "second window"
+wid_b=$found
+# One above the other, so that the lower window's list stays in sight.
+xdotool windowmove --sync "$wid_a" 0 0 windowmove --sync "$wid_b" 0 330
+use_window "$wid_b"
+settled 210 185 450 190
+before=$(grid_b)
+use_window "$wid_a"
+add_record Alpha one
+click $ADD_SAVE
+wait_until "nothing added" grep -q Alpha "$catalogue"
+wait_until "the other window's list did not follow" test "$(grid_b)" != "$before"
+shot two-windows
+# Gamma is saved in the upper window, and at once Beta in the lower one,
+# before it can have noticed Gamma.
+use_window "$wid_b"
+add_record Beta two
+use_window "$wid_a"
+add_record Gamma three
+click $ADD_SAVE
+use_window "$wid_b"
+click $ADD_SAVE
+wait_until "the second add not saved" grep -q Beta "$catalogue"
+for pid in "$pid_a" "$pid_b"; do
+    app_pid=$pid
+    for w in "$wid_a" "$wid_b"; do
+        [ "$(xdotool getwindowpid "$w" 2>/dev/null)" = "$pid" ] && use_window "$w"
+    done
+    quit_by_menu
+done
+for name in ギター弾き Alpha Gamma Beta; do
+    [ "$(iconv -f CP932 -t UTF-8 "$catalogue" | grep -c "\"$name ")" -eq 1 ] ||
+        fail "$name not once in [$(iconv -f CP932 -t UTF-8 "$catalogue")]"
+done
+[ "$(wc -l < "$catalogue")" -eq 4 ] || fail "catalogue [$(iconv -f CP932 -t UTF-8 "$catalogue")]"
+pass "two windows on one catalogue"
 
 # ---------------------------------------------------------------- start folders
 

@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QFileSystemModel>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <cstdio>
@@ -505,6 +506,11 @@ private slots:
             std::fclose(file);
         }
         QVERIFY(::mkdir((folder + "/d\xe9").constData(), 0755) == 0);
+        // The temporary folder cannot remove names it cannot decode.
+        const auto removeNames = qScopeGuard([&folder] {
+            ::unlink((folder + "/caf\xe9.pdf").constData());
+            ::rmdir((folder + "/d\xe9").constData());
+        });
         TForm1& f = Start();
         f.DirectoryListBox1->SetDirectory(T());
         QCOMPARE(f.FileListBox1->Count(), 1);

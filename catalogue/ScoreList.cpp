@@ -88,15 +88,24 @@ void ScoreList::TakeIn(QList<QByteArray> lines) {
 }
 
 CommitOutcome ScoreList::Commit(const CatalogueChange& change) {
-    if (change.kind != CatalogueChange::Kind::Delete)
-        CheckStorable(change.newLine);
+    return Commit(QList<CatalogueChange>{change});
+}
+
+CommitOutcome ScoreList::Commit(const QList<CatalogueChange>& changes) {
+    for (const CatalogueChange& change : changes) {
+        if (change.kind != CatalogueChange::Kind::Delete)
+            CheckStorable(change.newLine);
+    }
     CommitOutcome outcome;
     CatalogueUpdate update(file_);
     outcome.tookInChanges = update.ChangedElsewhere();
     QByteArray tail = file_.Tail();
     QList<QByteArray> next = outcome.tookInChanges ? update.Lines(&tail) : lines_;
-    const qsizetype copy = CatalogueMerge::CopyNumber(lines_, change);
-    outcome.conflict = !CatalogueMerge::Apply(next, change, change.indexHint, copy);
+    for (const CatalogueChange& change : changes) {
+        const qsizetype copy = CatalogueMerge::CopyNumber(lines_, change);
+        if (!CatalogueMerge::Apply(next, change, change.indexHint, copy))
+            outcome.conflict = true;
+    }
     if (update.Now().WasRead()) {
         const QString problem = versions_.Keep(update.Now().Bytes());
         if (!problem.isEmpty())

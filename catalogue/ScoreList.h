@@ -51,6 +51,8 @@ public:
     // save holds the file too long); the list and the file are then as they
     // were.
     CommitOutcome Commit(const CatalogueChange& change);
+    // The changes in order, in one save; a conflict in any is reported.
+    CommitOutcome Commit(const QList<CatalogueChange>& changes);
     // Whether the file no longer holds what this list last read or wrote.
     bool ChangedOnDisk() const { return file_.ChangedOnDisk(); }
     // Reads the file again. A missing file leaves the list as it is (the next

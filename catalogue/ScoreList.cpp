@@ -102,7 +102,11 @@ CommitOutcome ScoreList::Commit(const QList<CatalogueChange>& changes) {
     QByteArray tail = file_.Tail();
     QList<QByteArray> next = outcome.tookInChanges ? update.Lines(&tail) : lines_;
     for (const CatalogueChange& change : changes) {
-        const qsizetype copy = CatalogueMerge::CopyNumber(lines_, change);
+        // Counting the copies costs a pass over the lines: only when the
+        // line is not where it stood.
+        const int at = change.indexHint;
+        const bool inPlace = at >= 0 && at < next.size() && next[at] == change.oldLine;
+        const qsizetype copy = inPlace ? 0 : CatalogueMerge::CopyNumber(lines_, change);
         if (!CatalogueMerge::Apply(next, change, change.indexHint, copy))
             outcome.conflict = true;
     }

@@ -7,6 +7,7 @@
 #include <catalogue/CategoryTable.h>
 #include <catalogue/ShiftJisCodec.h>
 #include <core/EInOutError.h>
+#include <forms/CatalogueMark.h>
 #include <forms/TApplication.h>
 #include <forms/TBitBtn.h>
 #include <forms/TCheckBox.h>
@@ -252,7 +253,8 @@ void Form1Layout::CreateFolderBoard(TForm1& f) {
     f.FileListBox1->SetAlign(TAlign::alClient);
     f.FileListBox1->SetBounds(1, 124, 223, 310);
     f.FileListBox1->setCursor(Qt::PointingHandCursor);
-    f.FileListBox1->SetHint(QStringLiteral("右クリック　サブメニュー"));
+    // A second line explains the mark of catalogued files.
+    f.FileListBox1->SetHint(QStringLiteral("右クリック　サブメニュー\n") + CatalogueMark::Legend());
 
     f.DriveComboBox1->SetDirList(f.DirectoryListBox1);
     f.DirectoryListBox1->SetFileList(f.FileListBox1);
@@ -271,6 +273,7 @@ void Form1Layout::CreateShellPane(TForm1& f) {
     f.ShellListView1 = Named(new TShellListView(f.Panel6), "ShellListView1");
     f.ShellListView1->SetAlign(TAlign::alBottom);
     f.ShellListView1->SetBounds(1, 197, 135, 237);
+    f.ShellListView1->SetHint(CatalogueMark::Legend());
 
     f.Splitter5 = Named(new TSplitter(f.Panel6), "Splitter5");
     f.Splitter5->SetAlign(TAlign::alBottom);

@@ -226,6 +226,11 @@ void TForm1::FormCreate() {
         Application().Dispatch([this] { CatalogueChangedOutside(); });
     };
     ScoreList->LoadOrCreateCatalogue();
+    const CatalogueMark::Test catalogued = [this](const QString& path) {
+        return ScoreList && cataloguedPaths_.Contains(*ScoreList, path);
+    };
+    FileListBox1->SetCatalogueMark(catalogued);
+    ShellListView1->SetCatalogueMark(catalogued);
     RefreshList();
 }
 
@@ -243,6 +248,8 @@ void TForm1::FormClose() {
 
 void TForm1::RefreshList() {
     CatalogueView view = ShowRows();
+    // After the view: its rows, which the marks read, are current then.
+    ShowMarks();
     if (view.Empty) {
         SpeedButton2Click();
         SpeedButton1->SetEnabled(false);
@@ -271,6 +278,13 @@ void TForm1::ShowTree(const CatalogueView& view) {
     TreeView1->BeginUpdate();
     TreeView1->SetBranches(Branches(view.Groups));
     TreeView1->EndUpdate();
+}
+
+void TForm1::ShowMarks() {
+    if (!ScoreList || !cataloguedPaths_.Stale(*ScoreList))
+        return;
+    FileListBox1->Remark();
+    ShellListView1->Remark();
 }
 
 void TForm1::StringGrid1Click() {
@@ -470,6 +484,7 @@ void TForm1::CatalogueChangedOutside() {
         // The list and the tree show the catalogue as it is now; the editor
         // keeps what the user is typing.
         const CatalogueView view = ShowRows();
+        ShowMarks();
         if (!view.Empty)
             ShowTree(view);
         if (const qsizetype at = ScoreList->Lines().indexOf(loaded); !loaded.isEmpty() && at >= 0)

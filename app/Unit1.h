@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "CataloguedPaths.h"
+
 class ScoreList;
 class CatalogueWatch;
 struct CatalogueChange;
@@ -158,6 +160,8 @@ private:
     // tree from a view.
     CatalogueView ShowRows();
     void ShowTree(const CatalogueView& view);
+    // The file lists mark anew what is catalogued, when the catalogue changed.
+    void ShowMarks();
     // The catalogue file changed on disk: read it again when the window is
     // idle, keeping the filters, the loaded record and any typing.
     void CatalogueChangedOutside();
@@ -187,4 +191,5 @@ private:
     QByteArray loadedPath_;
     QStringList editorBaseline_;
     CatalogueWatch* catalogueWatch_ = nullptr;
+    CataloguedPaths cataloguedPaths_;
 };

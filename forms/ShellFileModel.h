@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CatalogueMark.h"
+
 #include <QFileSystemModel>
 
 // The shell list's folders and files with their details in Japanese, the
@@ -13,6 +15,17 @@ public:
     explicit ShellFileModel(QObject* parent);
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
+    // Files the test says are catalogued show marked.
+    void SetCatalogueMark(CatalogueMark::Test test);
+    // Shows the marks anew for the children of parent (after the catalogue
+    // changed).
+    void Remark(const QModelIndex& parent);
+
     static QString SizeText(qint64 bytes);
     static QString DateText(const QDateTime& modified);
+
+private:
+    bool Marked(const QModelIndex& index) const;
+
+    CatalogueMark::Test marked_;
 };

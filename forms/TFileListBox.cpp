@@ -72,4 +72,22 @@ void TFileListBox::Show(const QStringList& names) {
     clear();
     addItems(names);
     setCurrentRow(-1);
+    Remark();
+}
+
+void TFileListBox::SetCatalogueMark(CatalogueMark::Test test) {
+    marked_ = std::move(test);
+    Remark();
+}
+
+void TFileListBox::Remark() {
+    if (!marked_)
+        return;
+    const QFont plain = font();
+    for (int i = 0; i < count(); ++i) {
+        QListWidgetItem* entry = item(i);
+        const bool marked = marked_(FolderReader::Join(directory_, entry->text()));
+        entry->setForeground(marked ? QBrush(CatalogueMark::Colour()) : QBrush());
+        entry->setFont(marked ? CatalogueMark::Font(plain) : plain);
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CatalogueMark.h"
 #include "TControl.h"
 
 #include <QListWidget>
@@ -35,6 +36,12 @@ public:
     // menu's commands act on, even when the list is read again meanwhile.
     QString MenuFileName() const { return menuFileName_; }
 
+    // Marks the files the test says are catalogued, now and whenever the
+    // list is read again.
+    void SetCatalogueMark(CatalogueMark::Test test);
+    // Asks the test again for every file shown (after the catalogue changed).
+    void Remark();
+
 protected:
     QWidget* MouseTarget() const override { return viewport(); }
     void ContextPopup() override { menuFileName_ = FileName(); }
@@ -43,4 +50,5 @@ private:
     void Show(const QStringList& names);
     QString directory_;
     QString menuFileName_;
+    CatalogueMark::Test marked_;
 };

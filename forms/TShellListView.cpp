@@ -154,3 +154,16 @@ void TShellListView::ItemsChanged(const QModelIndex& parent) {
     if (parent.isValid() && parent == rootIndex())
         changeTimer_->start();
 }
+
+QFileSystemModel* TShellListView::Model() const {
+    return model_;
+}
+
+void TShellListView::SetCatalogueMark(CatalogueMark::Test test) {
+    model_->SetCatalogueMark(std::move(test));
+    Remark();
+}
+
+void TShellListView::Remark() {
+    model_->Remark(rootIndex());
+}

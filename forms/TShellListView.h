@@ -1,11 +1,13 @@
 #pragma once
 
+#include "CatalogueMark.h"
 #include "TControl.h"
 
 #include <QTableView>
 
 class FolderWatch;
 class QFileSystemModel;
+class ShellFileModel;
 class QTimer;
 class TShellTreeView;
 
@@ -28,7 +30,11 @@ public:
     void SetFolder(const QString& folder);
     // Links both ways: a folder entered here is selected in the tree.
     void SetTreeView(TShellTreeView* tree);
-    QFileSystemModel* Model() const { return model_; }
+    QFileSystemModel* Model() const;
+    // Files the test says are catalogued show marked; Remark asks again for
+    // the files shown (after the catalogue changed).
+    void SetCatalogueMark(CatalogueMark::Test test);
+    void Remark();
 
     TNotifyEvent OnChange;
 
@@ -42,7 +48,7 @@ private:
     void FolderVanished();
     void FitColumns();
 
-    QFileSystemModel* model_;
+    ShellFileModel* model_;
     QTimer* changeTimer_;
     TShellTreeView* tree_ = nullptr;
     FolderWatch* watch_;

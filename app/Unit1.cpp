@@ -455,7 +455,7 @@ void TForm1::Restore1Click() {
         QStringLiteral("戻す版を選んでください（新しい順）。今の楽譜一覧も版として残ります。"),
         {QStringLiteral("日時"), QStringLiteral("記録の数"),
          QStringLiteral("今との違い（戻すと +戻る / −なくなる）")},
-        rows);
+        rows, QStringLiteral("選んだ版に戻す(&R)"));
     if (chosen < 0)
         return;
     const QString when = rows[chosen][0];

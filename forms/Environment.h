@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ListRequest.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,9 +25,15 @@ struct Environment {
     std::function<void(const QString& caption, const QString& message)> ErrorBox;
     // A message box that only informs (caption, text).
     std::function<void(const QString& caption, const QString& message)> InfoBox;
-    // A list to choose one row from (title, prompt, column headers, rows);
-    // the chosen row, or -1 when the user cancels.
-    std::function<int(const QString& title, const QString& prompt, const QStringList& headers,
-                      const QList<QStringList>& rows)>
-        ChooseRow;
+    // A list to look over and act on; what the user did.
+    std::function<ListChoice(const ListRequest&)> ShowList;
+    // A folder chosen by the user, starting at start; empty when cancelled.
+    std::function<QString(const QString& title, const QString& start)> ChooseFolder;
+    // Waits until finished() says work running elsewhere (another thread) is
+    // done, showing progress() and offering to stop it: cancel() asks the
+    // work to stop, and the wait goes on until it has.
+    std::function<void(const QString& title, const std::function<bool()>& finished,
+                       const std::function<QString()>& progress,
+                       const std::function<void()>& cancel)>
+        WaitFor;
 };

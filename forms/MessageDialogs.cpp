@@ -1,15 +1,21 @@
 #include "MessageDialogs.h"
 
+#include "RowListModel.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEventLoop>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
-#include <QTableWidget>
+#include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -53,41 +59,88 @@ void MessageDialogs::Inform(const QString& caption, const QString& message) {
     box.exec();
 }
 
-int MessageDialogs::ChooseRow(const QString& title, const QString& prompt,
-                              const QStringList& headers, const QList<QStringList>& rows) {
+ListChoice MessageDialogs::ShowList(const ListRequest& request) {
     QDialog dialog(QApplication::activeWindow());
-    dialog.setWindowTitle(title);
+    dialog.setWindowTitle(request.title);
     auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(prompt, &dialog));
-    // A few dozen rows at most: a plain table widget serves.
-    auto* table = new QTableWidget(int(rows.size()), int(headers.size()), &dialog);
-    table->setHorizontalHeaderLabels(headers);
+    auto* prompt = new QLabel(request.prompt, &dialog);
+    prompt->setWordWrap(true);
+    layout->addWidget(prompt);
+    auto* table = new QTableView(&dialog);
+    table->setModel(new RowListModel(request.headers, request.rows, table));
     table->verticalHeader()->hide();
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    for (int r = 0; r < rows.size(); ++r) {
-        for (int c = 0; c < rows[r].size() && c < headers.size(); ++c)
-            table->setItem(r, c, new QTableWidgetItem(rows[r][c]));
-    }
+    table->setWordWrap(false);
+    // Sized by the first rows only: measuring every row of a long list
+    // would keep the user waiting.
+    table->horizontalHeader()->setResizeContentsPrecision(50);
     table->resizeColumnsToContents();
     table->horizontalHeader()->setStretchLastSection(true);
-    if (!rows.isEmpty())
+    if (!request.rows.isEmpty())
         table->selectRow(0);
     layout->addWidget(table);
-    auto* buttons = new QDialogButtonBox(&dialog);
-    QPushButton* take =
-        buttons->addButton(QStringLiteral("選んだ版に戻す(&R)"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
-    take->setDefault(true);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(table, &QTableWidget::cellDoubleClicked, &dialog, &QDialog::accept);
-    layout->addWidget(buttons);
-    dialog.resize(520, 360);
-    if (dialog.exec() != QDialog::Accepted || table->selectionModel()->selectedRows().isEmpty())
-        return -1;
-    return table->selectionModel()->selectedRows().first().row();
+    auto* box = new QDialogButtonBox(&dialog);
+    int clicked = -1;
+    for (int i = 0; i < request.buttons.size(); ++i) {
+        QPushButton* button = box->addButton(request.buttons[i], QDialogButtonBox::ActionRole);
+        button->setDefault(i == 0);
+        QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, &clicked, i] {
+            clicked = i;
+            dialog.accept();
+        });
+    }
+    box->addButton(QStringLiteral("閉じる"), QDialogButtonBox::RejectRole);
+    QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (!request.buttons.isEmpty())
+        QObject::connect(table, &QTableView::doubleClicked, &dialog, [&dialog, &clicked] {
+            clicked = 0;
+            dialog.accept();
+        });
+    layout->addWidget(box);
+    dialog.resize(720, 420);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    const QModelIndexList selected = table->selectionModel()->selectedRows();
+    return {clicked, selected.isEmpty() ? -1 : selected.first().row()};
+}
+
+QString MessageDialogs::ChooseFolder(const QString& title, const QString& start) {
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, start);
+}
+
+void MessageDialogs::WaitFor(const QString& title, const std::function<bool()>& finished,
+                             const std::function<QString()>& progress,
+                             const std::function<void()>& cancel) {
+    QProgressDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(title);
+    dialog.setCancelButtonText(QStringLiteral("中止"));
+    dialog.setRange(0, 0); // how much is left is not known ahead
+    dialog.setMinimumDuration(0);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    dialog.setLabelText(progress());
+    QEventLoop loop;
+    QTimer poll;
+    bool cancelled = false;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (finished()) {
+            loop.quit();
+            return;
+        }
+        if (!cancelled)
+            dialog.setLabelText(progress());
+    });
+    QObject::connect(&dialog, &QProgressDialog::canceled, &loop, [&] {
+        cancelled = true;
+        dialog.setLabelText(QStringLiteral("中止しています…"));
+        cancel();
+    });
+    poll.start(50);
+    dialog.show();
+    if (!finished())
+        loop.exec();
 }
 
 void MessageDialogs::Error(const QString& caption, const QString& message) {

@@ -1,5 +1,9 @@
 #include "TApplication.h"
 
+#include <atomic>
+#include <exception>
+#include <thread>
+
 #include "DesktopLauncher.h"
 #include "MessageDialogs.h"
 #include "NameEncoding.h"
@@ -36,7 +40,9 @@ Environment TApplication::RealEnvironment(const QString& executablePath) {
     env.Confirm = &MessageDialogs::Confirm;
     env.ErrorBox = &MessageDialogs::Error;
     env.InfoBox = &MessageDialogs::Inform;
-    env.ChooseRow = &MessageDialogs::ChooseRow;
+    env.ShowList = &MessageDialogs::ShowList;
+    env.ChooseFolder = &MessageDialogs::ChooseFolder;
+    env.WaitFor = &MessageDialogs::WaitFor;
     return env;
 }
 
@@ -72,9 +78,39 @@ void TApplication::Inform(const QString& message) const {
         env_.InfoBox(title_, WithFullStop(message));
 }
 
+ListChoice TApplication::ShowList(const ListRequest& request) const {
+    return env_.ShowList ? env_.ShowList(request) : ListChoice();
+}
+
 int TApplication::ChooseRow(const QString& title, const QString& prompt, const QStringList& headers,
-                            const QList<QStringList>& rows) const {
-    return env_.ChooseRow ? env_.ChooseRow(title, prompt, headers, rows) : -1;
+                            const QList<QStringList>& rows, const QString& action) const {
+    const ListChoice choice = ShowList({title, prompt, headers, rows, {action}});
+    return choice.button == 0 ? choice.row : -1;
+}
+
+QString TApplication::ChooseFolder(const QString& title, const QString& start) const {
+    return env_.ChooseFolder ? env_.ChooseFolder(title, start) : QString();
+}
+
+void TApplication::RunWithProgress(const QString& title, const std::function<void()>& work,
+                                   const std::function<QString()>& progress,
+                                   const std::function<void()>& cancel) const {
+    std::atomic<bool> done = false;
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done = true;
+    });
+    if (env_.WaitFor)
+        env_.WaitFor(
+            title, [&done] { return done.load(); }, progress, cancel);
+    worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void TApplication::ShellOpenPath(const QString& path, const QString& workingDirectory) const {

@@ -31,8 +31,19 @@ public:
     bool Confirm(const QString& message) const;
     // An information box titled with the application title.
     void Inform(const QString& message) const;
+    ListChoice ShowList(const ListRequest& request) const;
+    // A list with one action that needs a row: the row, or -1 when the user
+    // closed the list.
     int ChooseRow(const QString& title, const QString& prompt, const QStringList& headers,
-                  const QList<QStringList>& rows) const;
+                  const QList<QStringList>& rows, const QString& action) const;
+    QString ChooseFolder(const QString& title, const QString& start) const;
+    // Runs work on another thread behind a progress box showing progress();
+    // the box's stop button calls cancel(), after which work should return
+    // soon. A failure escaping work is thrown here, on the window's thread.
+    // The window keeps painting meanwhile.
+    void RunWithProgress(const QString& title, const std::function<void()>& work,
+                         const std::function<QString()>& progress,
+                         const std::function<void()>& cancel) const;
     // Refuses a path whose name is not UTF-8 on disk before anything opens.
     void ShellOpenPath(const QString& path, const QString& workingDirectory = {}) const;
     void ShellOpenAddress(const QString& address) const;

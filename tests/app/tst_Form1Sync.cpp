@@ -157,8 +157,8 @@ private slots:
         QVERIFY(f.StatusBar1->Message().contains(QStringLiteral("取り込みました")));
         // Memory holds what the file holds, and the list shows it.
         QCOMPARE(SortedLines(Lines(f.ScoreList->Lines())), SortedLines(after));
-        QVERIFY(Artists(f.StringGrid1).contains(command == "add" ? QStringLiteral("N")
-                                                                 : QStringLiteral("C")));
+        QVERIFY(Artists(f.StringGrid1)
+                    .contains(command == "add" ? QStringLiteral("N") : QStringLiteral("C")));
     }
 
     // The same record changed here and elsewhere: both versions stay, and
@@ -191,7 +191,7 @@ private slots:
         QVERIFY(fx->errors.isEmpty());
 
         // Newest first: the version before the second save, then the original.
-        fx->choices = {1};
+        fx->choices = {{0, 1}};
         fx->answers = {true};
         f.Restore1->Click();
         QCOMPARE(fx->lists.size(), 1);
@@ -201,14 +201,14 @@ private slots:
         QCOMPARE(f.Memo1->Text(), QString());
 
         // The restore kept the catalogue it replaced as the newest version.
-        fx->choices = {0};
+        fx->choices = {{0, 0}};
         fx->answers = {true};
         f.Restore1->Click();
         QCOMPARE(fx->ReadCatalogue(), latest);
         QVERIFY(afterFirst != latest);
 
         // Answering No, or closing the list, changes nothing.
-        fx->choices = {1};
+        fx->choices = {{0, 1}};
         fx->answers = {false};
         f.Restore1->Click();
         fx->choices = {};

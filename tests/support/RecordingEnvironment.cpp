@@ -2,7 +2,9 @@
 
 #include <forms/TApplication.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QThread>
 
 Environment RecordingEnvironment::Services(const QString& programFolder) {
     Environment env;
@@ -19,10 +21,26 @@ Environment RecordingEnvironment::Services(const QString& programFolder) {
     };
     env.ErrorBox = [this](const QString&, const QString& message) { errors << message; };
     env.InfoBox = [this](const QString&, const QString& message) { informed << message; };
-    env.ChooseRow = [this](const QString&, const QString&, const QStringList&,
-                           const QList<QStringList>& rows) {
-        lists << rows;
-        return choices.isEmpty() ? -1 : choices.takeFirst();
+    env.ShowList = [this](const ListRequest& request) {
+        lists << request.rows;
+        requests << request;
+        return choices.isEmpty() ? ListChoice() : choices.takeFirst();
+    };
+    env.ChooseFolder = [this](const QString& title, const QString&) {
+        folderTitles << title;
+        return folders.isEmpty() ? QString() : folders.takeFirst();
+    };
+    env.WaitFor = [this](const QString& title, const std::function<bool()>& finished,
+                         const std::function<QString()>& progress,
+                         const std::function<void()>& cancel) {
+        waits << title;
+        progress();
+        if (cancelWaits)
+            cancel();
+        while (!finished()) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
     };
     return env;
 }

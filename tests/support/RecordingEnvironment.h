@@ -23,8 +23,17 @@ public:
     QList<bool> answers;
     QStringList errors;
     QStringList informed;
-    // Each list shown to choose from, as its rows; answered from choices
-    // (-1, cancel, when it runs out).
+    // Each list shown, as its rows, and each request whole; answered from
+    // choices (closed, when it runs out).
     QList<QList<QStringList>> lists;
-    QList<int> choices;
+    QList<ListRequest> requests;
+    QList<ListChoice> choices;
+    // Each folder chooser's title; answered from folders (cancelled, empty,
+    // when it runs out).
+    QStringList folderTitles;
+    QStringList folders;
+    // Each progress box's title. The wait spins until the work is done; with
+    // cancelWaits set, the box's stop button is pressed at once.
+    QStringList waits;
+    bool cancelWaits = false;
 };

@@ -3,6 +3,7 @@
 #include "Colors.h"
 #include "Form1Layout.h"
 #include "Glyphs.h"
+#include "LibraryTools.h"
 #include "PathOnDisk.h"
 #include "TabSite.h"
 #include <catalogue/Blanks.h>
@@ -186,6 +187,8 @@ void TForm1::BindEvents() {
     N1->OnClick = [this] { N1Click(); };
     N8->OnClick = [this] { N8Click(); };
     Restore1->OnClick = [this] { Restore1Click(); };
+    Import1->OnClick = [this] { Import1Click(); };
+    Check1->OnClick = [this] { Check1Click(); };
 }
 
 // ---------------------------------------------------------------- start-up and shutdown
@@ -227,7 +230,7 @@ void TForm1::FormCreate() {
     };
     ScoreList->LoadOrCreateCatalogue();
     const CatalogueMark::Test catalogued = [this](const QString& path) {
-        return ScoreList && cataloguedPaths_.Contains(*ScoreList, path);
+        return IsCatalogued(path);
     };
     FileListBox1->SetCatalogueMark(catalogued);
     ShellListView1->SetCatalogueMark(catalogued);
@@ -281,10 +284,26 @@ void TForm1::ShowTree(const CatalogueView& view) {
 }
 
 void TForm1::ShowMarks() {
-    if (!ScoreList || !cataloguedPaths_.Stale(*ScoreList))
+    if (!ScoreList || marksVersion_ == ScoreList->Version())
         return;
+    marksVersion_ = ScoreList->Version();
     FileListBox1->Remark();
     ShellListView1->Remark();
+}
+
+bool TForm1::IsCatalogued(const QString& path) {
+    if (!ScoreList)
+        return false;
+    if (pathsVersion_ != ScoreList->Version()) {
+        // The view's rows hold every record's fields already read.
+        CatalogueViewCache& cache = ScoreList->ViewCache();
+        cache.Update(ScoreList->Lines(), ScoreList->Version(), ScoreList->Collator());
+        cataloguedPaths_ = CataloguedPaths();
+        for (const ListRow& row : cache.Rows())
+            cataloguedPaths_.InsertStored(row[3]);
+        pathsVersion_ = ScoreList->Version();
+    }
+    return cataloguedPaths_.Contains(path);
 }
 
 void TForm1::StringGrid1Click() {
@@ -364,11 +383,17 @@ QByteArray TForm1::RecordLineFromEditor() const {
 }
 
 void TForm1::Save(const CatalogueChange& change) {
+    Save(QList<CatalogueChange>{change});
+}
+
+void TForm1::Save(const QList<CatalogueChange>& changes, const QString& done) {
     // When the save fails the catalogue in memory stays as it was, and so do
     // the list, the editor and the filters: the user can mend the cause and
     // press the same button again.
-    const CommitOutcome outcome = ScoreList->Commit(change);
+    const CommitOutcome outcome = ScoreList->Commit(changes);
     QStringList notes;
+    if (!done.isEmpty())
+        notes << done;
     if (outcome.tookInChanges)
         notes << QStringLiteral("他の場所での変更も取り込みました");
     if (!outcome.versionProblem.isEmpty())
@@ -377,7 +402,7 @@ void TForm1::Save(const CatalogueChange& change) {
         StatusBar1->ShowMessage(notes.join(QStringLiteral("　")));
     if (outcome.conflict)
         Application().Inform(
-            change.kind == CatalogueChange::Kind::Delete
+            changes.size() == 1 && changes[0].kind == CatalogueChange::Kind::Delete
                 ? QStringLiteral("この記録は他の場所ですでに変更または削除されていました")
                 : QStringLiteral("この記録は他の場所でも変更されていました。どちらも失わないよう、"
                                  "両方の版を一覧に残しました。不要なほうを削除してください"));
@@ -436,6 +461,21 @@ void TForm1::Delete1Click() {
     const int index = ParseIntegerText(StringGrid1->Cells(5, r));
     Save({CatalogueChange::Kind::Delete, ScoreList->Get(index), {}, index});
     RefreshList();
+}
+
+void TForm1::Import1Click() {
+    LibraryTools(*ScoreList, SaverForTools()).ImportFolder(DirectoryListBox1->Directory());
+}
+
+void TForm1::Check1Click() {
+    LibraryTools(*ScoreList, SaverForTools()).CheckScores(DirectoryListBox1->Directory());
+}
+
+LibraryTools::Saver TForm1::SaverForTools() {
+    return [this](const QList<CatalogueChange>& changes, const QString& done) {
+        Save(changes, done);
+        RefreshList();
+    };
 }
 
 void TForm1::Restore1Click() {

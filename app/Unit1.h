@@ -6,8 +6,11 @@
 #include <QByteArray>
 #include <functional>
 #include <memory>
+#include <optional>
 
-#include "CataloguedPaths.h"
+#include "LibraryTools.h"
+
+#include <catalogue/CataloguedPaths.h>
 
 class ScoreList;
 class CatalogueWatch;
@@ -99,6 +102,8 @@ public:
     TMenuItem* HELP1;
     TMenuItem* N8;
     // Beyond the original window: the versions of the catalogue.
+    TMenuItem* Import1;
+    TMenuItem* Check1;
     TMenuItem* Restore1;
     TMenuItem* N9;
 
@@ -148,6 +153,8 @@ public:
     void N6Click();       // ファイル(F) > the tab web site
     void N1Click();       // ファイル(F) > 終了
     void N8Click();       // ヘルプ(H) > 使用方法
+    void Import1Click();  // ファイル(F) > 一括登録…
+    void Check1Click();   // ファイル(F) > 楽譜の確認…
     void Restore1Click(); // ファイル(F) > バックアップから復元…
 
 private:
@@ -156,12 +163,17 @@ private:
     // Saves one change to the catalogue as it is on disk now (changes made
     // elsewhere are taken in) and tells the user what came of it.
     void Save(const CatalogueChange& change);
+    // Changes in one save; done, when given, goes to the status bar first.
+    void Save(const QList<CatalogueChange>& changes, const QString& done = {});
+    // What the folder and check commands save through: Save, then a refresh.
+    LibraryTools::Saver SaverForTools();
     // The view's rows in the grid (the current row left where it is); the
     // tree from a view.
     CatalogueView ShowRows();
     void ShowTree(const CatalogueView& view);
     // The file lists mark anew what is catalogued, when the catalogue changed.
     void ShowMarks();
+    bool IsCatalogued(const QString& path);
     // The catalogue file changed on disk: read it again when the window is
     // idle, keeping the filters, the loaded record and any typing.
     void CatalogueChangedOutside();
@@ -191,5 +203,9 @@ private:
     QByteArray loadedPath_;
     QStringList editorBaseline_;
     CatalogueWatch* catalogueWatch_ = nullptr;
+    // The catalogue's paths for the marks, and the catalogue versions they
+    // and the marks shown were taken from.
     CataloguedPaths cataloguedPaths_;
+    std::optional<quint64> pathsVersion_;
+    std::optional<quint64> marksVersion_;
 };

@@ -1,0 +1,259 @@
+#include "LibraryTools.h"
+
+#include "PathOnDisk.h"
+
+#include <catalogue/BatchImport.h>
+#include <catalogue/CataloguedPaths.h>
+#include <catalogue/MissingScores.h>
+#include <catalogue/NameRelink.h>
+#include <catalogue/PrefixRelink.h>
+#include <catalogue/Relink.h>
+#include <catalogue/ScanControl.h>
+#include <catalogue/ScoreExtensions.h>
+#include <catalogue/ScoreFileRecord.h>
+#include <catalogue/ScoreList.h>
+#include <catalogue/ShiftJisCodec.h>
+#include <core/Exception.h>
+#include <forms/TApplication.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace {
+
+QString Count(qsizetype n) {
+    return QLocale(QLocale::Japanese).toString(n);
+}
+
+QString StartFolder(const QString& start) {
+    return start.isEmpty() || !QFileInfo(start).isDir() ? QDir::homePath() : start;
+}
+
+QString ResolveOnDisk(const QString& path) {
+    return PathOnDisk::Resolve(path);
+}
+
+// The fields of a missing record for a row: artist, title (as typed, without
+// the blank the record appends) and the stored path.
+QStringList RecordRow(const MissingRecord& record) {
+    ScoreRecord fields;
+    if (const std::optional<ScoreRecord> read = TryParseRecordLine(record.Line))
+        fields = *read;
+    return {ShiftJisCodec::Decode(fields.Artist).trimmed(),
+            ShiftJisCodec::Decode(fields.Title).trimmed(), record.Path};
+}
+
+// The folder that moved: the chosen record's own folder, or the folder
+// above it whose contents are found again under newFolder (the user may
+// pick the new place of the artist's folder or of the whole collection).
+QString MovedFolder(const QString& oldPath, const QString& newFolder) {
+    QString folder = QFileInfo(oldPath).path();
+    QString relative = QFileInfo(oldPath).fileName();
+    for (QString dir = folder; dir.size() > 1 && dir.contains(QLatin1Char('/'));) {
+        if (QFileInfo(newFolder + QLatin1Char('/') + relative).isFile())
+            return dir;
+        relative = QFileInfo(dir).fileName() + QLatin1Char('/') + relative;
+        dir = QFileInfo(dir).path();
+    }
+    return folder;
+}
+
+} // namespace
+
+LibraryTools::LibraryTools(ScoreList& list, Saver save) : list_(list), save_(std::move(save)) {}
+
+void LibraryTools::ImportFolder(const QString& start) {
+    const QString root =
+        Application().ChooseFolder(QStringLiteral("一括登録するフォルダー"), StartFolder(start));
+    if (root.isEmpty())
+        return;
+    const ScoreExtensions extensions;
+    const CataloguedPaths catalogued(list_.Lines());
+    ScanControl control;
+    ImportPreview preview;
+    Application().RunWithProgress(
+        QStringLiteral("一括登録"),
+        [&] { preview = BatchImport::Preview(root, extensions, catalogued, control); },
+        [&] {
+            return QStringLiteral("%1 の下の楽譜ファイルを探しています…\n%2 個のフォルダーを見て、"
+                                  "楽譜ファイルが %3 個見つかりました")
+                .arg(root, Count(control.Done()), Count(control.Found()));
+        },
+        [&] { control.Cancel(); });
+    if (preview.Cancelled)
+        return;
+
+    QList<QStringList> rows;
+    for (qsizetype i = 0; i < preview.Paths.size(); ++i)
+        rows << QStringList{QStringLiteral("追加"), preview.Paths[i], QString()};
+    for (const ImportRefusal& refusal : std::as_const(preview.Refused))
+        rows << QStringList{QStringLiteral("登録できない"), refusal.Path, refusal.Reason};
+    for (const QString& folder : std::as_const(preview.UnreadableFolders))
+        rows << QStringList{QStringLiteral("読めないフォルダー"), folder, QString()};
+    for (const QString& path : std::as_const(preview.Catalogued))
+        rows << QStringList{QStringLiteral("登録済み"), path, QString()};
+    const QString prompt =
+        QStringLiteral("%1 の下の楽譜ファイル：追加 %2 件、登録済み %3 件、登録できない %4 件。\n"
+                       "新しい記録は、フォルダー名をアーティスト、ファイル名を曲名として、"
+                       "分類「未着手」で登録します。\n対象の拡張子：%5")
+            .arg(root, Count(preview.Lines.size()), Count(preview.Catalogued.size()),
+                 Count(preview.Refused.size()), extensions.Text());
+    QStringList buttons;
+    if (!preview.Lines.isEmpty())
+        buttons << QStringLiteral("%1 件を登録する(&A)").arg(Count(preview.Lines.size()));
+    const ListChoice choice = Application().ShowList(
+        {QStringLiteral("一括登録"), prompt,
+         {QStringLiteral("状態"), QStringLiteral("ファイル"), QStringLiteral("理由")}, rows, buttons});
+    if (choice.button != 0)
+        return;
+    save_(preview.Changes(),
+          QStringLiteral("%1 件の楽譜を登録しました").arg(Count(preview.Lines.size())));
+}
+
+void LibraryTools::CheckScores(const QString& start) {
+    const QList<QByteArray> lines = list_.Lines(); // shared, not copied: the thread reads its own
+    ScanControl control;
+    MissingScoresCheck check;
+    Application().RunWithProgress(
+        QStringLiteral("楽譜の確認"),
+        [&] { check = MissingScores::Find(lines, &ResolveOnDisk, control); },
+        [&] {
+            return QStringLiteral("楽譜ファイルを確かめています… %1 / %2 件\n"
+                                  "見つからない楽譜：%3 件")
+                .arg(Count(control.Done()), Count(lines.size()), Count(control.Found()));
+        },
+        [&] { control.Cancel(); });
+    if (check.Cancelled)
+        return;
+    if (check.Records.isEmpty()) {
+        Application().Inform(
+            QStringLiteral("%1 件の記録を確かめました。楽譜ファイルはすべてあります")
+                .arg(Count(check.Checked)));
+        return;
+    }
+    QList<QStringList> rows;
+    rows.reserve(check.Records.size());
+    for (const MissingRecord& record : std::as_const(check.Records))
+        rows << RecordRow(record);
+    const ListChoice choice = Application().ShowList(
+        {QStringLiteral("楽譜の確認"),
+         QStringLiteral(
+             "楽譜ファイルが見つからない記録：%1 件（%2 件を確認）。\n"
+             "フォルダーを移動したときは、その中の記録を選んで「移動先のフォルダーを指定…」を"
+             "押してください。同じ場所にあるファイルにまとめてつなぎ直します。\n"
+             "「名前で探す…」は、選んだフォルダーの下から同じ名前のファイルを探します。")
+             .arg(Count(check.Records.size()), Count(check.Checked)),
+         {QStringLiteral("アーティスト"), QStringLiteral("曲名"), QStringLiteral("登録されているパス")},
+         rows,
+         {QStringLiteral("移動先のフォルダーを指定(&M)…"), QStringLiteral("名前で探す(&N)…")}});
+    if (choice.button == 0)
+        RelinkByFolder(check.Records, check.Records.value(qMax(choice.row, 0)), start);
+    else if (choice.button == 1)
+        RelinkByName(check.Records, start);
+}
+
+namespace {
+
+// Shows what relinking would change and, on the user's word, saves it.
+void ReviewRelink(const QString& prompt, const QList<RelinkProposal>& proposals,
+                  const QList<RelinkRefusal>& refused, const QList<MissingRecord>& stillMissing,
+                  const LibraryTools::Saver& save) {
+    QList<QStringList> rows;
+    for (const RelinkProposal& p : proposals)
+        rows << QStringList{QStringLiteral("つなぎ直す"), p.OldPath, p.NewPath};
+    for (const RelinkRefusal& r : refused)
+        rows << QStringList{QStringLiteral("保存できない"), r.Record.Path, r.NewPath + QStringLiteral("（") + r.Reason + QStringLiteral("）")};
+    for (const MissingRecord& m : stillMissing)
+        rows << QStringList{QStringLiteral("見つからない"), m.Path, QString()};
+    QStringList buttons;
+    if (!proposals.isEmpty())
+        buttons << QStringLiteral("%1 件をつなぎ直す(&R)").arg(Count(proposals.size()));
+    const ListChoice choice = Application().ShowList(
+        {QStringLiteral("楽譜の確認"), prompt,
+         {QStringLiteral("状態"), QStringLiteral("登録されているパス"), QStringLiteral("新しいパス")},
+         rows, buttons});
+    if (choice.button != 0)
+        return;
+    save(Relink::Changes(proposals),
+         QStringLiteral("%1 件の楽譜をつなぎ直しました").arg(Count(proposals.size())));
+}
+
+} // namespace
+
+void LibraryTools::RelinkByFolder(const QList<MissingRecord>& missing, const MissingRecord& chosen,
+                                  const QString& start) {
+    const QString newFolder = Application().ChooseFolder(
+        QStringLiteral("%1 の移動先のフォルダー").arg(QFileInfo(chosen.Path).path()),
+        StartFolder(start));
+    if (newFolder.isEmpty())
+        return;
+    const QString oldFolder = MovedFolder(chosen.Path, newFolder);
+    ScanControl control;
+    PrefixRelinkPlan plan;
+    Application().RunWithProgress(
+        QStringLiteral("楽譜の確認"),
+        [&] { plan = PrefixRelink::Plan(missing, oldFolder, newFolder, &ResolveOnDisk, control); },
+        [&] {
+            return QStringLiteral("%1 の下を確かめています… 見つかった楽譜：%2 件")
+                .arg(newFolder, Count(control.Found()));
+        },
+        [&] { control.Cancel(); });
+    if (plan.Cancelled)
+        return;
+    ReviewRelink(QStringLiteral("%1 → %2\n見つかった楽譜：%3 件、まだ見つからない楽譜：%4 件、"
+                                "新しいパスを保存できない楽譜：%5 件")
+                     .arg(oldFolder, newFolder, Count(plan.Proposals.size()),
+                          Count(plan.StillMissing.size()), Count(plan.Refused.size())),
+                 plan.Proposals, plan.Refused, plan.StillMissing, save_);
+}
+
+void LibraryTools::RelinkByName(const QList<MissingRecord>& missing, const QString& start) {
+    const QString folder = Application().ChooseFolder(
+        QStringLiteral("見つからない楽譜を探すフォルダー"), StartFolder(start));
+    if (folder.isEmpty())
+        return;
+    ScanControl control;
+    NameRelinkPlan plan;
+    Application().RunWithProgress(
+        QStringLiteral("楽譜の確認"), [&] { plan = NameRelink::Plan(missing, folder, control); },
+        [&] {
+            return QStringLiteral("%1 の下を探しています… %2 個のフォルダーを見て、"
+                                  "同じ名前のファイルが %3 個見つかりました")
+                .arg(folder, Count(control.Done()), Count(control.Found()));
+        },
+        [&] { control.Cancel(); });
+    if (plan.Cancelled)
+        return;
+    // A name found more than once: the user says which file it is.
+    QList<RelinkProposal> proposals = plan.Proposals;
+    QList<RelinkRefusal> refused = plan.Refused;
+    QList<MissingRecord> stillMissing = plan.StillMissing;
+    for (const AmbiguousRecord& ambiguous : std::as_const(plan.Ambiguous)) {
+        QList<QStringList> rows;
+        for (const NameCandidate& candidate : ambiguous.Candidates)
+            rows << QStringList{candidate.Path, QLocale(QLocale::Japanese).formattedDataSize(candidate.Size)};
+        const int chosen = Application().ChooseRow(
+            QStringLiteral("同じ名前のファイルがあります"),
+            QStringLiteral("%1 の楽譜はどれですか。わからないときは「閉じる」を押すと、"
+                           "この記録はそのままにします。")
+                .arg(ambiguous.Record.Path),
+            {QStringLiteral("ファイル"), QStringLiteral("大きさ")}, rows,
+            QStringLiteral("このファイルにする(&U)"));
+        if (chosen < 0) {
+            stillMissing << ambiguous.Record;
+            continue;
+        }
+        const QString path = ambiguous.Candidates[chosen].Path;
+        try {
+            proposals << Relink::Propose(ambiguous.Record, path);
+        } catch (const Exception& e) {
+            refused << RelinkRefusal{ambiguous.Record, path, e.Message()};
+        }
+    }
+    ReviewRelink(QStringLiteral("%1 の下で、見つかった楽譜：%2 件、まだ見つからない楽譜：%3 件、"
+                                "新しいパスを保存できない楽譜：%4 件")
+                     .arg(folder, Count(proposals.size()), Count(stillMissing.size()),
+                          Count(refused.size())),
+                 proposals, refused, stillMissing, save_);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <catalogue/CatalogueChange.h>
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class ScoreList;
+struct MissingRecord;
+
+// The commands that work on many records at once: adding a whole folder of
+// score files, and finding the records whose score file has gone and
+// pointing them at where it is now. The long parts run on another thread
+// behind a progress box that can stop them; nothing changes before the user
+// has looked the result over and agreed, and then in one save.
+class LibraryTools {
+public:
+    // Saves the changes in one save and refreshes the window; done is what
+    // the status bar says afterwards.
+    using Saver = std::function<void(const QList<CatalogueChange>& changes, const QString& done)>;
+
+    LibraryTools(ScoreList& list, Saver save);
+
+    // 一括登録: start is the folder offered first (the board's).
+    void ImportFolder(const QString& start);
+    // 楽譜の確認: start is where folder choosers begin.
+    void CheckScores(const QString& start);
+
+private:
+    void RelinkByFolder(const QList<MissingRecord>& missing, const MissingRecord& chosen,
+                        const QString& start);
+    void RelinkByName(const QList<MissingRecord>& missing, const QString& start);
+
+    ScoreList& list_;
+    Saver save_;
+};

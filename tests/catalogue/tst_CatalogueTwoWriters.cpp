@@ -71,8 +71,11 @@ void tst_CatalogueTwoWriters::twoWritersAtOnceLoseNothing() {
             QVERIFY2(driver->waitForReadyRead(10000), "a driver never got ready");
         QCOMPARE(driver->readLine().trimmed(), QByteArray("ready"));
     }
+    // Both told at once: written out now, not when each is waited for.
     for (auto& driver : drivers)
         driver->write("go\n");
+    for (auto& driver : drivers)
+        QVERIFY(driver->waitForBytesWritten(5000));
 
     std::map<QString, Report> reports;
     for (qsizetype i = 0; i < names.size(); ++i) {
@@ -84,16 +87,15 @@ void tst_CatalogueTwoWriters::twoWritersAtOnceLoseNothing() {
         reports[names[i]] = Parse(driver.readAllStandardOutput());
     }
 
-    // Each driver made 100 adds, 33 changes and 20 deletes.
-    int takenIn = 0;
+    // Each driver made 100 adds, 33 changes and 20 deletes. Had the two not
+    // run at once (one before the other), the first would never have found
+    // the other's changes in the file, and the test would have shown nothing.
     for (const auto& [name, report] : reports) {
         QCOMPARE(report.keep.size(), qsizetype(kRounds - kRounds / 5));
         QCOMPARE(report.gone.size(), qsizetype(kRounds / 3 + kRounds / 5));
-        QVERIFY(report.takenIn >= 0);
-        takenIn += report.takenIn;
+        qInfo("%s took in the other's changes %d times", qPrintable(name), report.takenIn);
+        QVERIFY2(report.takenIn > 0, qPrintable(name + " never met the other's changes"));
     }
-    // Had the two never overlapped, the test would have shown nothing.
-    QVERIFY2(takenIn > 0, "the drivers never took in each other's changes");
 
     const Lines final = CatalogueFile::SplitLines(ReadBytes(path));
     QHash<QByteArray, int> count;

@@ -86,6 +86,7 @@ class tst_CatalogueVersions : public QObject {
 private slots:
     void everyCommitKeepsWhatItReplaces();
     void versionOfAFileChangedElsewhereIsTheFileAsFound();
+    void manySavesInOneSecondKeepTheNewest();
     void versionNamedByTheRealClock();
     void rotationOverSimulatedDays();
     void rotationLeavesOtherFilesAlone();
@@ -164,6 +165,28 @@ void tst_CatalogueVersions::versionOfAFileChangedElsewhereIsTheFileAsFound() {
                      QFile::encodeName(FileIn(dir)).constData()) == 0);
     QVERIFY(list.Commit(Add("n")).tookInChanges);
     QCOMPARE(ReadBytes(BackupIn(dir) + "/" + NameOf(clock.now)), theirs);
+}
+
+// More saves within one second than versions stay (two copies of the
+// program saving at once can do that): the newest 20 stay, the newest of
+// them the file as the last save found it.
+void tst_CatalogueVersions::manySavesInOneSecondKeepTheNewest() {
+    QTemporaryDir dir;
+    QVERIFY(WriteBytes(FileIn(dir), QByteArray()));
+    ScoreList list(dir.path());
+    TestClock clock;
+    clock.Attach(list);
+    list.LoadOrCreateCatalogue();
+    QList<QByteArray> replaced;
+    for (int i = 0; i < 25; ++i) {
+        replaced.append(ReadBytes(FileIn(dir)));
+        list.Commit(Add("n" + QByteArray::number(i)));
+    }
+    const QList<CatalogueVersions::Entry> entries = list.KeptVersions().List();
+    QCOMPARE(entries.size(), 20);
+    for (int i = 0; i < 20; ++i)
+        QCOMPARE(ReadBytes(entries[i].Path), replaced[24 - i]);
+    QCOMPARE(QFileInfo(entries[0].Path).fileName(), NameOf(clock.now, QStringLiteral("_a24")));
 }
 
 void tst_CatalogueVersions::versionNamedByTheRealClock() {

@@ -1,10 +1,12 @@
 // Speed of the catalogue at 1k, 10k and 100k records: load, first view,
-// keystroke view (against the uncached reference), add and save, add and view.
+// keystroke view (against the uncached reference), add and save, add and
+// view, and the add-save of the shared catalogue with a version kept.
 #include "BenchLocale.h"
 #include "CatalogueGenerator.h"
 #include "ReferenceCatalogueView.h"
 #include <catalogue/CatalogueView.h>
 #include <catalogue/ScoreList.h>
+#include <catalogue/VersionRotation.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -57,6 +59,7 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
 // Figures for the closing summary, by record count.
 std::map<int, double> keystrokeMedianMs;
 std::map<int, double> referenceMs;
+std::map<int, double> commitMedianMs;
 
 void BM_Load(benchmark::State& state) {
     const int records = static_cast<int>(state.range(0));
@@ -152,6 +155,43 @@ void BM_AddSave(benchmark::State& state) {
     }
 }
 
+// One save as the window makes it, the catalogue shared with other writers:
+// the file is checked for changes made elsewhere, what it held is kept as a
+// version (the oldest version removed), and the catalogue with one more
+// record replaces it.
+void BM_CommitWithVersion(benchmark::State& state) {
+    const int records = static_cast<int>(state.range(0));
+    QTemporaryDir folder;
+    CatalogueGenerator(1).WriteCatalogue(folder.path(), records);
+    ScoreList list(folder.path());
+    list.LoadOrCreateCatalogue();
+    CatalogueGenerator generator(5);
+    auto add = [&] {
+        CatalogueChange change;
+        change.kind = CatalogueChange::Kind::Add;
+        change.newLine = generator.NextRecordLine();
+        return change;
+    };
+    // The folder of versions full already, as after a while of work: every
+    // save also removes one.
+    for (int i = 0; i < VersionRotation::kNewest; ++i)
+        list.Commit(add());
+    std::vector<double> times;
+    for (auto _ : state) {
+        const CatalogueChange change = add();
+        const auto start = std::chrono::steady_clock::now();
+        const CommitOutcome outcome = list.Commit(change);
+        times.push_back(MillisecondsSince(start));
+        if (outcome.tookInChanges || !outcome.versionProblem.isEmpty()) {
+            state.SkipWithError("the save took in changes or kept no version");
+            break;
+        }
+    }
+    commitMedianMs[records] = Median(times);
+    state.counters["median_ms"] = Median(times);
+    state.counters["versions"] = static_cast<double>(list.KeptVersions().List().size());
+}
+
 // One edit as the window makes it: add a record, then refresh the view (the
 // catalogue is sorted and its view rebuilt; the cached line keys are reused).
 void BM_AddView(benchmark::State& state) {
@@ -186,6 +226,7 @@ BENCHMARK(BM_ReferenceView)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddSave)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommitWithVersion)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddView)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -203,5 +244,7 @@ int main(int argc, char** argv) {
         std::printf("%6d records: keystroke view median %.3f ms, reference %.1f ms, %.0fx faster\n",
                     records, keystroke, referenceMs[records], referenceMs[records] / keystroke);
     }
+    for (const auto& [records, commit] : commitMedianMs)
+        std::printf("%6d records: add-save with a version kept, median %.1f ms\n", records, commit);
     return 0;
 }

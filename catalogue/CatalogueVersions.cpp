@@ -23,9 +23,17 @@ QString CatalogueVersions::Keep(QByteArrayView bytes) {
     const VersionName names(stem_);
     QDateTime time = now_();
     time.setTime(QTime(time.time().hour(), time.time().minute(), time.time().second()));
-    // Several saves within one second each keep their version.
+    // Several saves within one second each keep their version, numbered
+    // after the newest of that second: a number that rotation freed would
+    // name the newest version the oldest of its second, and rotation would
+    // take it at once.
+    int sequence = 0;
+    for (const Entry& entry : List()) {
+        if (entry.Time == time)
+            sequence = std::max(sequence, entry.Sequence + 1);
+    }
     QString path;
-    for (int sequence = 0;; ++sequence) {
+    for (;; ++sequence) {
         path = folder_ + QLatin1Char('/') + names.Format(time, sequence);
         if (!QFileInfo::exists(path))
             break;

@@ -41,8 +41,16 @@ void ScoreList::LoadOrCreateCatalogue() {
     }
     std::optional<QList<QByteArray>> lines = file_.Load();
     if (!lines) {
-        SaveCatalogue();
-        return;
+        // Another copy starting at the same moment may be creating it too:
+        // under the lock, whichever comes second reads what the first made.
+        CatalogueUpdate update(file_);
+        if (!update.Now().WasRead()) {
+            update.Replace(QByteArrayView(), QByteArray());
+            return;
+        }
+        QByteArray tail;
+        lines = update.Lines(&tail);
+        file_.RememberRead(update.Now(), std::move(tail));
     }
     lines_ = std::move(*lines);
     ++version_;

@@ -16,9 +16,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <core/AtomicFile.h>
+
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace StoreTest;
@@ -107,6 +112,7 @@ private slots:
     void commitMergesIntoChangedFile();
     void commitOnUnchangedFileTakesNothingIn();
     void commitAfterFileRemovedWritesTheListBack();
+    void creatingWaitsForAnotherCopyCreatingIt();
     void commitKeepsNulTail_data();
     void commitKeepsNulTail();
     void failedCommitLeavesMemoryAndFile_data();
@@ -330,6 +336,26 @@ void tst_CatalogueSync::commitAfterFileRemovedWritesTheListBack() {
     const CommitOutcome outcome = list.Commit(Change(Kind::Add, {}, "n", -1));
     QVERIFY(!outcome.tookInChanges);
     QCOMPARE(ReadBytes(FileIn(dir)), Join({"a", "b", "n"}));
+    QVERIFY(!list.ChangedOnDisk());
+}
+
+// Two copies started at once in a folder without a catalogue: the second to
+// get the lock waits for the first and reads what it made, rather than
+// failing or writing over it.
+void tst_CatalogueSync::creatingWaitsForAnotherCopyCreatingIt() {
+    QTemporaryDir dir;
+    auto other = std::make_unique<AtomicFile>(FileIn(dir));
+    QCOMPARE(other->Begin(), AtomicFile::Failure::None);
+    std::thread first([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        (void)other->Commit(Join({"made by the other copy"}));
+        other.reset(); // the lock goes with it
+    });
+    ScoreList list(dir.path());
+    list.LoadOrCreateCatalogue();
+    first.join();
+    QCOMPARE(list.Lines(), Lines{"made by the other copy"});
+    QCOMPARE(ReadBytes(FileIn(dir)), Join({"made by the other copy"}));
     QVERIFY(!list.ChangedOnDisk());
 }
 

@@ -37,8 +37,15 @@ MissingScoresCheck MissingScores::Find(const QList<QByteArray>& lines, const Pat
             continue;
         ++check.Checked;
         const QString path = ShiftJisCodec::Decode(fields[3]);
-        if (QFileInfo(resolve ? resolve(path) : path).isFile())
+        // Most paths name their file as read: one look at the disk. Only a
+        // path that does not is handed to the resolver for its other spelling.
+        if (QFileInfo(path).isFile())
             continue;
+        if (resolve) {
+            const QString onDisk = resolve(path);
+            if (onDisk != path && QFileInfo(onDisk).isFile())
+                continue;
+        }
         check.Records.append({i, lines[i], fields[3], path});
         control.AddFound();
     }

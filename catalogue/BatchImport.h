@@ -42,7 +42,10 @@ struct ImportPreview {
 class BatchImport {
 public:
     // Walks root (see ScoreFileScan) for files with the extensions, on a
-    // worker thread. Throws EInOutError when root cannot be listed.
+    // worker thread; the control counts folders (Done of Total) and score
+    // files (Found). catalogued: the catalogue's paths when the preview
+    // starts, a copy of the window's. Throws EInOutError when root cannot be
+    // listed.
     static ImportPreview Preview(const QString& root, const ScoreExtensions& extensions,
                                  const CataloguedPaths& catalogued, ScanControl& control);
 };

@@ -41,11 +41,13 @@ public:
     // names no file comes back unchanged. Empty: paths are taken as read.
     using PathResolver = std::function<QString(const QString& path)>;
 
-    // Records with an empty score path name no file and are not missing;
-    // lines that are not records are skipped. A path counts as there when it
-    // names a regular file (a link to one included), as when a record is
-    // opened. Runs on a worker thread: Done of Total counts lines, Found the
-    // missing records.
+    // Runs on a worker thread, over a copy of the catalogue's lines the
+    // worker holds (implicitly shared, so taking it costs nothing; the window
+    // goes on changing its own). Records with an empty score path name no
+    // file and are not missing; lines that are not records are skipped. A
+    // path counts as there when it names a regular file (a link to one
+    // included), as when a record is opened. Done of Total counts lines,
+    // Found the missing records.
     static MissingScoresCheck Find(const QList<QByteArray>& lines, const PathResolver& resolve,
                                    ScanControl& control);
 

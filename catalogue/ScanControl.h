@@ -5,7 +5,7 @@
 // What a long task on a worker thread shares with the window that started
 // it: the worker counts its progress and asks whether to stop; the window
 // polls the counts from a timer and may ask it to stop. Lock-free, so a poll
-// never waits for the worker.
+// never waits for the worker. One control for each task: the counts only grow.
 class ScanControl {
 public:
     // Any thread: asks the worker to stop at its next check.

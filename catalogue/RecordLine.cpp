@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <array>
+
 namespace {
 
 constexpr qsizetype kFieldCount = 5;
@@ -19,6 +21,44 @@ constexpr char kComma = ',';
 void RequireOneLine(const QByteArray& text, const QString& fieldName) {
     if (text.contains('\r') || text.contains('\n'))
         throw ELineBreakError(fieldName);
+}
+
+// Where one text of a line stands: from its first byte (an opening quote)
+// to behind its last (a closing quote).
+struct TextSpan {
+    qsizetype begin = 0;
+    qsizetype end = 0;
+};
+
+// The steps of ReadRecordFields, noting where each text stands.
+bool FindRecordFields(QByteArrayView line, std::span<TextSpan, kFieldCount> spans) {
+    const char* const begin = line.data();
+    const char* p = begin;
+    const char* const end = p + line.size();
+    const auto skipBlanks = [&p, end] {
+        while (p < end && Blanks::IsSeparator(*p))
+            ++p;
+    };
+    size_t count = 0;
+    skipBlanks();
+    while (p < end && count < spans.size()) {
+        const char* start = p;
+        if (*p == kQuote) {
+            ReadQuotedText(p, end);
+        } else {
+            while (p < end && !Blanks::IsSeparator(*p) && *p != kComma)
+                ++p;
+        }
+        spans[count++] = {start - begin, p - begin};
+        skipBlanks();
+        if (p < end && *p == kComma) {
+            if (p + 1 == end && count < spans.size())
+                spans[count++] = {line.size(), line.size()};
+            ++p;
+            skipBlanks();
+        }
+    }
+    return count == spans.size();
 }
 
 } // namespace
@@ -84,4 +124,29 @@ bool ReadRecordFields(QByteArrayView line, std::span<QByteArray, 5> fields) {
 QByteArray BuildArtistFirstLine(const ScoreRecord& record) {
     return JoinCommaText(
         {record.Artist, record.Title, record.Category, record.ScorePath, record.Memo});
+}
+
+std::optional<QByteArray> ReplaceScorePath(QByteArrayView line, QByteArrayView scorePath) {
+    RequireOneLine(scorePath.toByteArray(), QStringLiteral("楽譜ファイルのパス"));
+    std::array<TextSpan, kFieldCount> spans;
+    if (!FindRecordFields(line, spans))
+        return std::nullopt;
+    const TextSpan path = spans[3];
+    QByteArray text;
+    AppendCommaTextItem(text, scorePath);
+    // An empty text between its neighbours must still be one text.
+    if (text.isEmpty())
+        text = QByteArray(2, kQuote);
+    // The new text must not run into its neighbours where the old one did
+    // without a blank between: after a closing quote, a quote would read as a
+    // doubled one; before anything but a blank or a comma, the two would read
+    // as one text.
+    if (path.begin > 0 && line[path.begin - 1] == kQuote && text.startsWith(kQuote))
+        text.prepend(' ');
+    if (path.end < line.size() && !Blanks::IsSeparator(line[path.end]) && line[path.end] != kComma)
+        text.append(' ');
+    QByteArray out;
+    out.reserve(line.size() - (path.end - path.begin) + text.size());
+    out.append(line.first(path.begin)).append(text).append(line.sliced(path.end));
+    return out;
 }

@@ -23,3 +23,9 @@ std::optional<ScoreRecord> TryParseRecordLine(QByteArrayView line);
 // list's allocations cost as much as the reading.
 bool ReadRecordFields(QByteArrayView line, std::span<QByteArray, 5> fields);
 QByteArray BuildArtistFirstLine(const ScoreRecord& record);
+// The line with its score path (the fourth text) replaced, quoted as the
+// comma text writes it; every other byte stays as it was, so a line written
+// by hand with odd quoting or texts beyond the fifth keeps them. nullopt when
+// the line holds fewer than five texts. Throws ELineBreakError when the path
+// holds CR or LF.
+std::optional<QByteArray> ReplaceScorePath(QByteArrayView line, QByteArrayView scorePath);

@@ -1,9 +1,11 @@
 #include <catalogue/CategoryTable.h>
+#include <catalogue/CommaText.h>
 #include <catalogue/RecordLine.h>
 #include <catalogue/ShiftJisCodec.h>
 #include <core/ELineBreakError.h>
 #include <core/EStringListError.h>
 
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <array>
@@ -169,6 +171,107 @@ private slots:
         QCOMPARE(fields[2], parsed->Title);
         QCOMPARE(fields[3], parsed->ScorePath);
         QCOMPARE(fields[4], parsed->Memo);
+    }
+
+    // Relinking a record changes its score path and nothing else: every
+    // other byte of the line, however oddly it was written, stays.
+    void ReplacesScorePathOnly_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("as built") << QByteArray("3,\"A \",\"B \",/old/x.pdf,")
+                                  << QByteArray("/new/y.pdf")
+                                  << QByteArray("3,\"A \",\"B \",/new/y.pdf,");
+        QTest::newRow("blank in new path quoted")
+            << QByteArray("3,\"A \",\"B \",/old/x.pdf,memo") << QByteArray("/new dir/y.pdf")
+            << QByteArray("3,\"A \",\"B \",\"/new dir/y.pdf\",memo");
+        QTest::newRow("quote and comma in new path")
+            << QByteArray("3,A,B,/o.pdf,m") << QByteArray("/a\"b,c.pdf")
+            << QByteArray("3,A,B,\"/a\"\"b,c.pdf\",m");
+        QTest::newRow("empty old path") << QByteArray("3,\"A \",\"B \",,") << QByteArray("/n.pdf")
+                                        << QByteArray("3,\"A \",\"B \",/n.pdf,");
+        QTest::newRow("quoted old path") << QByteArray("3,A,B,\"/o \"\"q\"\".pdf\",m")
+                                         << QByteArray("/n.pdf") << QByteArray("3,A,B,/n.pdf,m");
+        QTest::newRow("texts beyond the fifth")
+            << QByteArray("1,A,B,/o.pdf,m,extra,\"x y\",") << QByteArray("/n.pdf")
+            << QByteArray("1,A,B,/n.pdf,m,extra,\"x y\",");
+        QTest::newRow("blanks around texts")
+            << QByteArray("  1 , A ,\tB ,  /o.pdf  , m ") << QByteArray("/n.pdf")
+            << QByteArray("  1 , A ,\tB ,  /n.pdf  , m ");
+        QTest::newRow("texts parted by blanks")
+            << QByteArray("1,A,B /o.pdf m") << QByteArray("/n p.pdf")
+            << QByteArray("1,A,B \"/n p.pdf\" m");
+        QTest::newRow("quoted old path glued to the memo")
+            << QByteArray("1,A,B,\"/o\"m") << QByteArray("/n.pdf") << QByteArray("1,A,B,/n.pdf m");
+        QTest::newRow("glued to a quoted title")
+            << QByteArray("1,A,\"B\"/o.pdf,m") << QByteArray("/n p.pdf")
+            << QByteArray("1,A,\"B\" \"/n p.pdf\",m");
+        QTest::newRow("unquoted after a quoted title")
+            << QByteArray("1,A,\"B\"/o.pdf,m") << QByteArray("/n.pdf")
+            << QByteArray("1,A,\"B\"/n.pdf,m");
+        QTest::newRow("empty new path")
+            << QByteArray("1,A,B,/o.pdf m") << QByteArray() << QByteArray("1,A,B,\"\" m");
+        QTest::newRow("Shift-JIS texts kept")
+            << QByteArray("4,\"\x83\x5C \",\"\x97\x5C \",/s/\x83\x5C.pdf,\x81\x40")
+            << QByteArray("/t/\x97\x5C.pdf")
+            << QByteArray("4,\"\x83\x5C \",\"\x97\x5C \",/t/\x97\x5C.pdf,\x81\x40");
+    }
+
+    void ReplacesScorePathOnly() {
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, expected);
+        const std::optional<QByteArray> replaced = ReplaceScorePath(line, path);
+        QVERIFY(replaced);
+        QCOMPARE(*replaced, expected);
+        QList<QByteArray> texts = SplitCommaText(line);
+        texts[3] = path;
+        QCOMPARE(SplitCommaText(*replaced), texts);
+    }
+
+    void ReplacingScorePathNeedsARecord() {
+        QVERIFY(!ReplaceScorePath("1,A,B,/o.pdf", "/n.pdf"));
+        QVERIFY(!ReplaceScorePath("", "/n.pdf"));
+        QVERIFY(!ReplaceScorePath("1,A,B,\"/o.pdf,m", "/n.pdf"));
+    }
+
+    void ReplacingScorePathRefusesLineBreaks() {
+        try {
+            ReplaceScorePath("1,A,B,/o.pdf,m", "/n\n.pdf");
+            QFAIL("a line break was accepted");
+        } catch (const ELineBreakError& e) {
+            QCOMPARE(e.Message(),
+                     QStringLiteral("楽譜ファイルのパスに改行を含めることはできません"));
+        }
+    }
+
+    // Lines made of the bytes that steer the comma text, every way round:
+    // the new line reads as the old one with the fourth text replaced.
+    void ReplacedScorePathReadsBack() {
+        QRandomGenerator random(12);
+        const QByteArray lineBytes = "ab ,\"\t";
+        const QByteArray pathBytes = "x ,\"";
+        int records = 0;
+        for (int round = 0; round < 20000; ++round) {
+            QByteArray line;
+            for (int n = random.bounded(20); n > 0; --n)
+                line += lineBytes[random.bounded(lineBytes.size())];
+            QByteArray path;
+            for (int n = random.bounded(5); n > 0; --n)
+                path += pathBytes[random.bounded(pathBytes.size())];
+            const std::optional<QByteArray> replaced = ReplaceScorePath(line, path);
+            QList<QByteArray> texts = SplitCommaText(line);
+            QCOMPARE(replaced.has_value(), texts.size() >= 5);
+            if (!replaced)
+                continue;
+            ++records;
+            texts[3] = path;
+            if (SplitCommaText(*replaced) != texts)
+                QFAIL(qPrintable(QStringLiteral("[%1] with [%2] gave [%3]")
+                                     .arg(QString::fromLatin1(line), QString::fromLatin1(path),
+                                          QString::fromLatin1(*replaced))));
+        }
+        QVERIFY(records > 1000);
     }
 
     void CategoryTableMarks() {

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstdio>
+#include <ftw.h>
+
 namespace TestFiles {
 
 QByteArray ReadBytes(const QString& path) {
@@ -28,6 +31,17 @@ void MakeTree(const QString& root, const QStringList& entries) {
         if (!made)
             qFatal("cannot make %s", qPrintable(path));
     }
+}
+
+void RemoveBytes(const QByteArray& path) {
+    // Depth first, so a folder is empty when its turn comes.
+    ::nftw(
+        path.constData(),
+        [](const char* entry, const struct stat*, int, struct FTW*) {
+            std::remove(entry);
+            return 0;
+        },
+        16, FTW_DEPTH | FTW_PHYS);
 }
 
 } // namespace TestFiles

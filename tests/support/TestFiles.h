@@ -15,5 +15,8 @@ bool MakeFile(const QString& path);
 // Entries ending in "/" are folders, the others empty files; parents first.
 // Aborts the test run when one cannot be made.
 void MakeTree(const QString& root, const QStringList& entries);
+// Removes a file or a whole folder tree named by its bytes, links without
+// following them: names that are not UTF-8 are beyond QDir and QTemporaryDir.
+void RemoveBytes(const QByteArray& path);
 
 } // namespace TestFiles

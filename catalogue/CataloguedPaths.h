@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+// The score paths a catalogue holds, as stored (Shift-JIS bytes), to ask
+// whether a file on disk is catalogued without touching the disk. A file is
+// catalogued when adding it would store a path some record already has:
+// comparing the stored bytes with the file's path encoded is that question
+// exactly, and it holds for names that Shift-JIS spells one way and Linux
+// file names another (～ and the WAVE DASH encode alike), which comparing
+// decoded texts would miss unless every stored path were looked up on disk.
+class CataloguedPaths {
+public:
+    CataloguedPaths() = default;
+    // The score paths of the record lines; lines that are not records are
+    // skipped, and so are records without a path.
+    explicit CataloguedPaths(const QList<QByteArray>& lines);
+
+    // Whether the path, as an add-save would store it, is in the catalogue.
+    // A path Shift-JIS cannot hold is in none.
+    bool Contains(const QString& path) const;
+    bool ContainsStored(const QByteArray& storedPath) const { return stored_.contains(storedPath); }
+    void InsertStored(const QByteArray& storedPath) { stored_.insert(storedPath); }
+    qsizetype Count() const { return stored_.size(); }
+
+private:
+    QSet<QByteArray> stored_;
+};

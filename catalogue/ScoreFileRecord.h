@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The record an add-save stores for a score file picked in the folder
+// board: the name of the file's folder as artist, the file name without its
+// extension as title, the path, category 未着手 and no memo. A batch of files
+// becomes records the same way, so both store the same bytes.
+class ScoreFileRecord {
+public:
+    static constexpr qint32 kCategory = 3; // 未着手
+
+    // The last component of the file's folder ("" for a file in the root).
+    static QString Artist(const QString& path);
+    // The file name without what follows its last dot: "a.b.pdf" gives
+    // "a.b", "README" stays "README".
+    static QString Title(const QString& path);
+    // The path as a record stores it. Throws Exception when the name is not
+    // UTF-8 on disk, ELineBreakError for a line break, EEncodingError naming
+    // a character Shift-JIS cannot hold.
+    static QByteArray StoredPath(const QString& path);
+    // The record line. Throws as StoredPath, and Exception when the artist or
+    // the title would be blank (the editor saves no such record).
+    static QByteArray Line(const QString& path);
+};

@@ -7,6 +7,7 @@
 #include <catalogue/MissingScores.h>
 #include <catalogue/NameRelink.h>
 #include <catalogue/PrefixRelink.h>
+#include <catalogue/RecordLine.h>
 #include <catalogue/Relink.h>
 #include <catalogue/ScanControl.h>
 #include <catalogue/ScoreExtensions.h>
@@ -44,19 +45,32 @@ QStringList RecordRow(const MissingRecord& record) {
             ShiftJisCodec::Decode(fields.Title).trimmed(), record.Path};
 }
 
-// The folder that moved: the chosen record's own folder, or the folder
-// above it whose contents are found again under newFolder (the user may
-// pick the new place of the artist's folder or of the whole collection).
-QString MovedFolder(const QString& oldPath, const QString& newFolder) {
-    QString folder = QFileInfo(oldPath).path();
-    QString relative = QFileInfo(oldPath).fileName();
-    for (QString dir = folder; dir.size() > 1 && dir.contains(QLatin1Char('/'));) {
-        if (QFileInfo(newFolder + QLatin1Char('/') + relative).isFile())
-            return dir;
-        relative = QFileInfo(dir).fileName() + QLatin1Char('/') + relative;
-        dir = QFileInfo(dir).path();
+// The folder that moved: the chosen record's own folder or one above it,
+// whichever the files are found again under newFolder (the user may pick the
+// new place of the artist's folder or of the whole collection). The chosen
+// record's file may be gone for good: then other missing records tell.
+QString MovedFolder(const MissingRecord& chosen, const QList<MissingRecord>& missing,
+                    const QString& newFolder) {
+    const QString chosenFolder = QFileInfo(chosen.Path).path();
+    const auto holdsChosen = [&chosenFolder](const QString& dir) {
+        return chosenFolder == dir || chosenFolder.startsWith(dir + QLatin1Char('/'));
+    };
+    // A few hundred records tell as well as all of them, without a long wait.
+    constexpr qsizetype kTried = 200;
+    QList<const MissingRecord*> tried{&chosen};
+    for (qsizetype i = 0; i < missing.size() && tried.size() < kTried; ++i)
+        tried << &missing[i];
+    for (const MissingRecord* record : tried) {
+        QString relative = QFileInfo(record->Path).fileName();
+        for (QString dir = QFileInfo(record->Path).path();
+             dir.size() > 1 && dir.contains(QLatin1Char('/'));) {
+            if (holdsChosen(dir) && QFileInfo(newFolder + QLatin1Char('/') + relative).isFile())
+                return dir;
+            relative = QFileInfo(dir).fileName() + QLatin1Char('/') + relative;
+            dir = QFileInfo(dir).path();
+        }
     }
-    return folder;
+    return chosenFolder;
 }
 
 } // namespace
@@ -103,8 +117,11 @@ void LibraryTools::ImportFolder(const QString& start) {
     if (!preview.Lines.isEmpty())
         buttons << QStringLiteral("%1 件を登録する(&A)").arg(Count(preview.Lines.size()));
     const ListChoice choice = Application().ShowList(
-        {QStringLiteral("一括登録"), prompt,
-         {QStringLiteral("状態"), QStringLiteral("ファイル"), QStringLiteral("理由")}, rows, buttons});
+        {QStringLiteral("一括登録"),
+         prompt,
+         {QStringLiteral("状態"), QStringLiteral("ファイル"), QStringLiteral("理由")},
+         rows,
+         buttons});
     if (choice.button != 0)
         return;
     save_(preview.Changes(),
@@ -144,7 +161,8 @@ void LibraryTools::CheckScores(const QString& start) {
              "押してください。同じ場所にあるファイルにまとめてつなぎ直します。\n"
              "「名前で探す…」は、選んだフォルダーの下から同じ名前のファイルを探します。")
              .arg(Count(check.Records.size()), Count(check.Checked)),
-         {QStringLiteral("アーティスト"), QStringLiteral("曲名"), QStringLiteral("登録されているパス")},
+         {QStringLiteral("アーティスト"), QStringLiteral("曲名"),
+          QStringLiteral("登録されているパス")},
          rows,
          {QStringLiteral("移動先のフォルダーを指定(&M)…"), QStringLiteral("名前で探す(&N)…")}});
     if (choice.button == 0)
@@ -163,16 +181,20 @@ void ReviewRelink(const QString& prompt, const QList<RelinkProposal>& proposals,
     for (const RelinkProposal& p : proposals)
         rows << QStringList{QStringLiteral("つなぎ直す"), p.OldPath, p.NewPath};
     for (const RelinkRefusal& r : refused)
-        rows << QStringList{QStringLiteral("保存できない"), r.Record.Path, r.NewPath + QStringLiteral("（") + r.Reason + QStringLiteral("）")};
+        rows << QStringList{QStringLiteral("保存できない"), r.Record.Path,
+                            r.NewPath + QStringLiteral("（") + r.Reason + QStringLiteral("）")};
     for (const MissingRecord& m : stillMissing)
         rows << QStringList{QStringLiteral("見つからない"), m.Path, QString()};
     QStringList buttons;
     if (!proposals.isEmpty())
         buttons << QStringLiteral("%1 件をつなぎ直す(&R)").arg(Count(proposals.size()));
-    const ListChoice choice = Application().ShowList(
-        {QStringLiteral("楽譜の確認"), prompt,
-         {QStringLiteral("状態"), QStringLiteral("登録されているパス"), QStringLiteral("新しいパス")},
-         rows, buttons});
+    const ListChoice choice =
+        Application().ShowList({QStringLiteral("楽譜の確認"),
+                                prompt,
+                                {QStringLiteral("状態"), QStringLiteral("登録されているパス"),
+                                 QStringLiteral("新しいパス")},
+                                rows,
+                                buttons});
     if (choice.button != 0)
         return;
     save(Relink::Changes(proposals),
@@ -188,7 +210,7 @@ void LibraryTools::RelinkByFolder(const QList<MissingRecord>& missing, const Mis
         StartFolder(start));
     if (newFolder.isEmpty())
         return;
-    const QString oldFolder = MovedFolder(chosen.Path, newFolder);
+    const QString oldFolder = MovedFolder(chosen, missing, newFolder);
     ScanControl control;
     PrefixRelinkPlan plan;
     Application().RunWithProgress(
@@ -232,7 +254,8 @@ void LibraryTools::RelinkByName(const QList<MissingRecord>& missing, const QStri
     for (const AmbiguousRecord& ambiguous : std::as_const(plan.Ambiguous)) {
         QList<QStringList> rows;
         for (const NameCandidate& candidate : ambiguous.Candidates)
-            rows << QStringList{candidate.Path, QLocale(QLocale::Japanese).formattedDataSize(candidate.Size)};
+            rows << QStringList{candidate.Path,
+                                QLocale(QLocale::Japanese).formattedDataSize(candidate.Size)};
         const int chosen = Application().ChooseRow(
             QStringLiteral("同じ名前のファイルがあります"),
             QStringLiteral("%1 の楽譜はどれですか。わからないときは「閉じる」を押すと、"

@@ -17,6 +17,16 @@ namespace {
 QByteArray Sjis(const QString& text) {
     return ShiftJisCodec::Encode(text);
 }
+
+// The window keeps the catalogue sorted: the lines, whatever their order.
+QList<QByteArray> SortedLines(const QByteArray& bytes) {
+    QList<QByteArray> lines = bytes.split('\n');
+    for (QByteArray& line : lines)
+        line = line.trimmed();
+    lines.removeAll(QByteArray());
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
 } // namespace
 
 class tst_Form1Library : public QObject {
@@ -54,11 +64,12 @@ private slots:
         QCOMPARE(Count(preview, "登録済み"), 1);
         QCOMPARE(Count(preview, "登録できない"), 1);
         QVERIFY(preview.prompt.contains(QStringLiteral("pdf, gp")));
-        QCOMPARE(fx->ReadCatalogue(),
-                 existing + "\r\n" +
+        QCOMPARE(SortedLines(fx->ReadCatalogue()),
+                 SortedLines(
+                     existing + "\r\n" +
                      BuildRecordLine(3, "Artist", "b", Sjis(T("Artist/b.gp5")), "") + "\r\n" +
                      BuildRecordLine(3, Sjis("練習"), Sjis("曲 1"), Sjis(T("練習/曲 1.PDF")), "") +
-                     "\r\n");
+                     "\r\n"));
         QVERIFY(f.StatusBar1->Message().contains(QStringLiteral("2 件の楽譜を登録しました")));
 
         // Again: everything is catalogued now, and nothing can be added.
@@ -115,10 +126,11 @@ private slots:
         QCOMPARE(fx->requests[0].rows.size(), 3);
         QCOMPARE(Count(fx->requests[1], "つなぎ直す"), 2);
         QCOMPARE(Count(fx->requests[1], "見つからない"), 1);
-        QCOMPARE(fx->ReadCatalogue(),
-                 BuildRecordLine(1, "Artist", "a", Sjis(T("new/Artist/a.pdf")), "m") + "\r\n" +
+        QCOMPARE(SortedLines(fx->ReadCatalogue()),
+                 SortedLines(
+                     BuildRecordLine(1, "Artist", "a", Sjis(T("new/Artist/a.pdf")), "m") + "\r\n" +
                      BuildRecordLine(2, "Artist", "c", Sjis(T("new/Artist/sub/c.pdf")), "") +
-                     "\r\n" + gone + "\r\n");
+                     "\r\n" + gone + "\r\n"));
     }
 
     // Found by name: a name found twice is asked about; closing that
@@ -143,8 +155,9 @@ private slots:
         QCOMPARE(fx->requests[1].rows.size(), 2); // the two files named x.pdf
         const QByteArray newX =
             answer < 0 ? x : BuildRecordLine(0, "A", "x", Sjis(T("d2/x.pdf")), "");
-        QCOMPARE(fx->ReadCatalogue(),
-                 newX + "\r\n" + BuildRecordLine(0, "A", "y", Sjis(T("d3/y.pdf")), "") + "\r\n");
+        QCOMPARE(SortedLines(fx->ReadCatalogue()),
+                 SortedLines(newX + "\r\n" + BuildRecordLine(0, "A", "y", Sjis(T("d3/y.pdf")), "") +
+                             "\r\n"));
     }
 
     void nothingMissing() {

@@ -124,8 +124,18 @@ void LibraryTools::ImportFolder(const QString& start) {
          buttons});
     if (choice.button != 0)
         return;
-    save_(preview.Changes(),
-          QStringLiteral("%1 件の楽譜を登録しました").arg(Count(preview.Lines.size())));
+    // Another copy may have added some of these files while the user looked
+    // the list over: the save takes its records in, so they are left out here.
+    QList<CatalogueChange> changes = preview.Changes();
+    if (list_.ChangedOnDisk()) {
+        list_.Reload();
+        const CataloguedPaths now(list_.Lines());
+        changes.removeIf([&now](const CatalogueChange& change) {
+            const std::optional<ScoreRecord> record = TryParseRecordLine(change.newLine);
+            return record && now.ContainsStored(record->ScorePath);
+        });
+    }
+    save_(changes, QStringLiteral("%1 件の楽譜を登録しました").arg(Count(changes.size())));
 }
 
 void LibraryTools::CheckScores(const QString& start) {

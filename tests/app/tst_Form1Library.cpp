@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
+
 namespace {
 QByteArray Sjis(const QString& text) {
     return ShiftJisCodec::Encode(text);
@@ -78,6 +80,33 @@ private slots:
         QCOMPARE(fx->requests.size(), 2);
         QCOMPARE(Count(fx->requests[1], "追加"), 0);
         QVERIFY(fx->requests[1].buttons.isEmpty());
+    }
+
+    // Another copy adds one of the files while the preview is shown: the
+    // import leaves it out instead of storing it twice.
+    void importAfterAnotherCopyAddedAFile() {
+        Make({"Artist/a.pdf", "Artist/b.pdf"});
+        fx->WriteCatalogue(QByteArray());
+        TForm1& f = fx->CreateShown();
+        const QByteArray byOther = BuildRecordLine(0, "Artist", "b", Sjis(T("Artist/b.pdf")), "x");
+        fx->whileListShown = [&](const ListRequest&) {
+            const QString temp = QDir(fx->Folder()).filePath(QStringLiteral("other.tmp"));
+            QFile out(temp);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(byOther + "\r\n");
+            out.close();
+            QVERIFY(::rename(QFile::encodeName(temp).constData(),
+                             QFile::encodeName(fx->CataloguePath()).constData()) == 0);
+        };
+        fx->folders = {T()};
+        fx->choices = {{0, -1}};
+        f.Import1->Click();
+        QVERIFY2(fx->errors.isEmpty(), qPrintable(fx->errors.value(0)));
+        QCOMPARE(Count(fx->requests[0], "追加"), 2);
+        QCOMPARE(SortedLines(fx->ReadCatalogue()),
+                 SortedLines(byOther + "\r\n" +
+                             BuildRecordLine(3, "Artist", "a", Sjis(T("Artist/a.pdf")), "") +
+                             "\r\n"));
     }
 
     // Stopping the scan, closing the preview or the folder chooser changes

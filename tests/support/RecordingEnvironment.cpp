@@ -24,6 +24,8 @@ Environment RecordingEnvironment::Services(const QString& programFolder) {
     env.ShowList = [this](const ListRequest& request) {
         lists << request.rows;
         requests << request;
+        if (whileListShown)
+            whileListShown(request);
         return choices.isEmpty() ? ListChoice() : choices.takeFirst();
     };
     env.ChooseFolder = [this](const QString& title, const QString&) {

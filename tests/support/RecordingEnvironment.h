@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
+
 // The desktop's services for a window or a control under test: every shell
 // open, confirmation question and error box is recorded instead of shown or
 // launched; the questions are answered from a script ("No" when it runs out).
@@ -28,6 +30,8 @@ public:
     QList<QList<QStringList>> lists;
     QList<ListRequest> requests;
     QList<ListChoice> choices;
+    // Runs while a list is shown, as the user looks it over.
+    std::function<void(const ListRequest&)> whileListShown;
     // Each folder chooser's title; answered from folders (cancelled, empty,
     // when it runs out).
     QStringList folderTitles;

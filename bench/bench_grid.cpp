@@ -2,12 +2,17 @@
 // replacing every row of the grid, painting it scrolled anywhere, and
 // rebuilding the tree, on the offscreen platform.
 #include "OffscreenBenchmarks.h"
+#include <catalogue/CataloguedPaths.h>
 #include <catalogue/ShiftJisCodec.h>
+#include <forms/TFileListBox.h>
 #include <forms/TStringGrid.h>
 #include <forms/TTreeView.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QScrollBar>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -111,6 +116,38 @@ void BM_TreeRebuild(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TreeRebuild)->Args({5000, 100000})->Args({500, 10000})->Unit(benchmark::kMillisecond);
+
+// Reading a folder of 5,000 score files into the board's file list, with the
+// files a 100,000-record catalogue holds marked (every tenth file) and
+// without marks, as the list did before it marked anything.
+void BM_FileListFolder(benchmark::State& state) {
+    const bool marked = state.range(0) != 0;
+    QTemporaryDir folder;
+    QList<QByteArray> lines;
+    for (int i = 0; i < 5000; ++i) {
+        const QString path =
+            folder.filePath(QStringLiteral("曲 %1.pdf").arg(i, 4, 10, QLatin1Char('0')));
+        QFile(path).open(QIODevice::WriteOnly);
+        if (i % 10 == 0)
+            lines << "0,\"A \",\"t \"," + ShiftJisCodec::Encode(path) + ",";
+    }
+    while (lines.size() < 100000)
+        lines << "0,\"A \",\"t \",/elsewhere/" + QByteArray::number(lines.size()) + ".pdf,";
+    const CataloguedPaths catalogued(lines);
+    TFileListBox list(nullptr);
+    list.resize(223, 310);
+    list.show();
+    if (marked)
+        list.SetCatalogueMark(
+            [&catalogued](const QString& path) { return catalogued.Contains(path); });
+    QApplication::processEvents();
+    for (auto _ : state) {
+        list.SetDirectory(QDir::rootPath()); // away, so that the next line reads it again
+        list.SetDirectory(folder.path());
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_FileListFolder)->ArgName("marked")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

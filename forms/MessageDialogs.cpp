@@ -73,6 +73,7 @@ ListChoice MessageDialogs::ShowList(const ListRequest& request) {
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setWordWrap(false);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
     // Sized by the first rows only: measuring every row of a long list
     // would keep the user waiting.
     table->horizontalHeader()->setResizeContentsPrecision(50);

@@ -87,7 +87,16 @@ void TFileListBox::Remark() {
     for (int i = 0; i < count(); ++i) {
         QListWidgetItem* entry = item(i);
         const bool marked = marked_(FolderReader::Join(directory_, entry->text()));
-        entry->setForeground(marked ? QBrush(CatalogueMark::Colour()) : QBrush());
-        entry->setFont(marked ? CatalogueMark::Font(plain) : plain);
+        // Items keep the look they have unless it changes: most files of a
+        // freshly read folder stay plain.
+        if (marked == entry->data(Qt::ForegroundRole).isValid())
+            continue;
+        if (marked) {
+            entry->setForeground(CatalogueMark::Colour());
+            entry->setFont(CatalogueMark::Font(plain));
+        } else {
+            entry->setData(Qt::ForegroundRole, QVariant());
+            entry->setData(Qt::FontRole, QVariant());
+        }
     }
 }

@@ -266,6 +266,8 @@ struct CatalogueCollator::Cache {
             }
         }
         prefixBytes.resize(prefixLengths.size() * kPrefixBytes);
+        derivedLengths.resize(prefixLengths.size(), -1);
+        derivedBytes.resize(prefixLengths.size() * kPrefixBytes);
         ForRange(missing.size(), [&](KeyMaker& with, size_t from, size_t to) {
             for (size_t m = from; m < to; ++m) {
                 const qint32 entry = entries[static_cast<size_t>(missing[m])];
@@ -283,6 +285,10 @@ struct CatalogueCollator::Cache {
         prefixLengths = {};
         wholeKeys = {};
         lastSorted = {};
+        lastEntries = {};
+        derivedBytes = {};
+        derivedLengths = {};
+        lastDerivedOrder = {};
     }
 
     // Makes the entries of the first sort findable by their lines.
@@ -297,6 +303,10 @@ struct CatalogueCollator::Cache {
 
     quint8* PrefixOf(qint32 entry) {
         return prefixBytes.data() + static_cast<size_t>(entry) * kPrefixBytes;
+    }
+
+    quint8* DerivedOf(qint32 entry) {
+        return derivedBytes.data() + static_cast<size_t>(entry) * kPrefixBytes;
     }
 
     const std::string& WholeKey(qint32 entry, const QByteArray& line) {
@@ -321,14 +331,19 @@ struct CatalogueCollator::Cache {
 
     // Keeps the cache from growing with every edit: once it holds clearly more
     // keys than lines, only the keys of the current lines are kept.
-    void Prune(const QList<QByteArray>& lines) {
+    // Returns the new entry of each old one (-1: dropped), or nothing when
+    // every entry stays as it was.
+    std::vector<qint32> Prune(const QList<QByteArray>& lines) {
         if (static_cast<qsizetype>(prefixLengths.size()) <= lines.size() + lines.size() / 2 + 64)
-            return;
+            return {};
         IndexEntries();
         QHash<QByteArray, qint32> keptEntryOf;
         keptEntryOf.reserve(lines.size());
         std::vector<quint8> keptBytes;
         std::vector<quint8> keptLengths;
+        std::vector<quint8> keptDerivedBytes;
+        std::vector<qint16> keptDerivedLengths;
+        std::vector<qint32> remap(prefixLengths.size(), -1);
         std::unordered_map<qint32, std::string> keptWholeKeys;
         for (const QByteArray& line : lines) {
             const auto old = entryOf.constFind(line);
@@ -342,15 +357,43 @@ struct CatalogueCollator::Cache {
             const auto whole = wholeKeys.find(old.value());
             if (whole != wholeKeys.end())
                 keptWholeKeys.emplace(entry, std::move(whole->second));
+            keptDerivedLengths.push_back(derivedLengths[static_cast<size_t>(old.value())]);
+            const quint8* derived = DerivedOf(old.value());
+            keptDerivedBytes.insert(keptDerivedBytes.end(), derived, derived + kPrefixBytes);
+            remap[static_cast<size_t>(old.value())] = entry;
         }
         entryOf.swap(keptEntryOf);
         prefixBytes.swap(keptBytes);
         prefixLengths.swap(keptLengths);
         wholeKeys.swap(keptWholeKeys);
+        derivedBytes.swap(keptDerivedBytes);
+        derivedLengths.swap(keptDerivedLengths);
+        // What the last sorts left is told by entries: those of lines no
+        // longer kept make it useless.
+        bool lastSortedKept = true;
+        for (qint32& entry : lastEntries) {
+            entry = remap[static_cast<size_t>(entry)];
+            lastSortedKept = lastSortedKept && entry >= 0;
+        }
+        if (!lastSortedKept) {
+            lastSorted = {};
+            lastEntries = {};
+        }
+        std::vector<qint32> keptOrder;
+        keptOrder.reserve(lastDerivedOrder.size());
+        for (const qint32 entry : lastDerivedOrder) {
+            if (remap[static_cast<size_t>(entry)] >= 0)
+                keptOrder.push_back(remap[static_cast<size_t>(entry)]);
+        }
+        lastDerivedOrder.swap(keptOrder);
+        return remap;
     }
 
-    QList<qsizetype> Order(const QList<QByteArray>& lines) {
-        const std::vector<qint32> entries = EntriesOf(lines);
+    // entriesOut, when given, gets the entry of each line (as the cache
+    // holds them after the sort).
+    QList<qsizetype> Order(const QList<QByteArray>& lines,
+                           std::vector<qint32>* entriesOut = nullptr) {
+        std::vector<qint32> entries = EntriesOf(lines);
         std::vector<SortItem> items(entries.size());
         for (size_t i = 0; i < items.size(); ++i) {
             std::memcpy(items[i].key.data(), PrefixOf(entries[i]), kPrefixBytes);
@@ -360,7 +403,94 @@ struct CatalogueCollator::Cache {
         SortItems(items, [&](qint32 position) -> const std::string& {
             return WholeKey(entries[static_cast<size_t>(position)], lines[position]);
         });
-        Prune(lines);
+        const std::vector<qint32> remap = Prune(lines);
+        if (entriesOut) {
+            for (qint32& entry : entries) {
+                if (!remap.empty())
+                    entry = remap[static_cast<size_t>(entry)];
+            }
+            *entriesOut = std::move(entries);
+        }
+        return PositionsOf(items);
+    }
+
+    QList<qsizetype> OrderDerived(const QList<QByteArray>& lines, const std::vector<qint32>& lineOf,
+                                  const TextWriter& writeText) {
+        if (lines.isEmpty() || lines.constData() != lastSorted.constData() ||
+            lines.size() != lastSorted.size() || lastEntries.size() != size_t(lines.size()))
+            return OrderOnce(static_cast<qsizetype>(lineOf.size()), writeText);
+        const size_t count = lineOf.size();
+        std::vector<qint32> entries(count);
+        std::vector<size_t> missing; // texts whose lines have no derived key yet
+        for (size_t i = 0; i < count; ++i) {
+            const qint32 entry = lastEntries[static_cast<size_t>(lineOf[i])];
+            entries[i] = entry;
+            if (derivedLengths[static_cast<size_t>(entry)] == -1) {
+                derivedLengths[static_cast<size_t>(entry)] = -2; // keyed once, below
+                missing.push_back(i);
+            }
+        }
+        try {
+            ForRange(missing.size(), [&](KeyMaker& with, size_t from, size_t to) {
+                QByteArray text;
+                for (size_t m = from; m < to; ++m) {
+                    const qint32 entry = entries[missing[m]];
+                    writeText(static_cast<qsizetype>(missing[m]), text);
+                    derivedLengths[static_cast<size_t>(entry)] =
+                        static_cast<qint16>(with.Prefix(text, DerivedOf(entry)));
+                }
+            });
+        } catch (...) {
+            for (const size_t m : missing) {
+                if (derivedLengths[static_cast<size_t>(entries[m])] < 0)
+                    derivedLengths[static_cast<size_t>(entries[m])] = -1;
+            }
+            throw;
+        }
+        // The texts in the order the last derived sort left their entries,
+        // the others after them: the sort then only merges the new ones in.
+        std::vector<qint32> firstText(derivedLengths.size(), -1);
+        std::vector<qint32> nextText(count, -1);
+        for (size_t i = count; i-- > 0;) {
+            nextText[i] = firstText[static_cast<size_t>(entries[i])];
+            firstText[static_cast<size_t>(entries[i])] = static_cast<qint32>(i);
+        }
+        std::vector<SortItem> items;
+        items.reserve(count);
+        std::vector<bool> placed(count, false);
+        const auto place = [&](size_t i) {
+            SortItem item;
+            std::memcpy(item.key.data(), DerivedOf(entries[i]), kPrefixBytes);
+            item.length = static_cast<quint8>(derivedLengths[static_cast<size_t>(entries[i])]);
+            item.position = static_cast<qint32>(i);
+            items.push_back(item);
+            placed[i] = true;
+        };
+        for (const qint32 entry : lastDerivedOrder) {
+            const qint32 i = firstText[static_cast<size_t>(entry)];
+            if (i < 0)
+                continue;
+            firstText[static_cast<size_t>(entry)] = nextText[static_cast<size_t>(i)];
+            place(static_cast<size_t>(i));
+        }
+        for (size_t i = 0; i < count; ++i) {
+            if (!placed[i])
+                place(i);
+        }
+        std::unordered_map<qint32, std::string> whole;
+        SortItems(items, [&](qint32 position) -> const std::string& {
+            auto it = whole.find(position);
+            if (it == whole.end()) {
+                QByteArray text;
+                writeText(position, text);
+                it = whole.emplace(position, maker.Whole(text)).first;
+            }
+            return it->second;
+        });
+        lastDerivedOrder.clear();
+        lastDerivedOrder.reserve(count);
+        for (const SortItem& item : items)
+            lastDerivedOrder.push_back(entries[static_cast<size_t>(item.position)]);
         return PositionsOf(items);
     }
 
@@ -403,6 +533,14 @@ struct CatalogueCollator::Cache {
     // The list as the last Sort left it; while the caller's list still shares
     // its data, nothing was changed and there is nothing to do.
     QList<QByteArray> lastSorted;
+    // The entries of lastSorted's lines, in its order.
+    std::vector<qint32> lastEntries;
+    // Per entry, the beginning of the key of the text derived from its line
+    // (the tree's artist-first line) and its length, -1 while not keyed.
+    std::vector<quint8> derivedBytes;
+    std::vector<qint16> derivedLengths;
+    // The entries in the order the last derived sort left them.
+    std::vector<qint32> lastDerivedOrder;
 };
 
 CatalogueCollator::CatalogueCollator(const QLocale& locale)
@@ -424,7 +562,8 @@ bool CatalogueCollator::Sort(QList<QByteArray>& lines) {
     if (lines.constData() == cache_->lastSorted.constData() &&
         lines.size() == cache_->lastSorted.size())
         return false;
-    const QList<qsizetype> order = cache_->Order(lines);
+    std::vector<qint32> entries;
+    const QList<qsizetype> order = cache_->Order(lines, &entries);
     bool changed = false;
     for (qsizetype i = 0; i < order.size() && !changed; ++i)
         changed = order[i] != i;
@@ -435,6 +574,9 @@ bool CatalogueCollator::Sort(QList<QByteArray>& lines) {
             sorted.append(lines.at(i));
         lines = std::move(sorted);
     }
+    cache_->lastEntries.resize(entries.size());
+    for (size_t k = 0; k < entries.size(); ++k)
+        cache_->lastEntries[k] = entries[static_cast<size_t>(order[static_cast<qsizetype>(k)])];
     cache_->lastSorted = lines;
     return changed;
 }
@@ -445,6 +587,12 @@ QList<qsizetype> CatalogueCollator::Order(const QList<QByteArray>& lines) {
 
 QList<qsizetype> CatalogueCollator::OrderOnce(qsizetype count, const TextWriter& writeText) {
     return cache_->OrderOnce(count, writeText);
+}
+
+QList<qsizetype> CatalogueCollator::OrderDerived(const QList<QByteArray>& lines,
+                                                 const std::vector<qint32>& lineOf,
+                                                 const TextWriter& writeText) {
+    return cache_->OrderDerived(lines, lineOf, writeText);
 }
 
 qsizetype CatalogueCollator::CachedKeyCount() const {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // The catalogue comparison: the collation of the locale's CollationLocale
 // (Japanese for a C locale), letter case ignored, over whole lines, ordering
@@ -36,6 +37,14 @@ public:
     // and may be asked for the same text more than once.
     using TextWriter = std::function<void(qsizetype, QByteArray&)>;
     QList<qsizetype> OrderOnce(qsizetype count, const TextWriter& writeText);
+    // The same order for texts derived from lines of the list the last Sort
+    // left (text i from line lineOf[i] of lines, which must still share that
+    // list's data; otherwise this is OrderOnce): their key beginnings are
+    // kept with their lines' keys, so after a small change only the changed
+    // lines' texts are keyed and the rest is merged in the order of the last
+    // call.
+    QList<qsizetype> OrderDerived(const QList<QByteArray>& lines, const std::vector<qint32>& lineOf,
+                                  const TextWriter& writeText);
 
     qsizetype CachedKeyCount() const;
 

@@ -45,8 +45,10 @@ void CatalogueViewCache::Rebuild(const QList<QByteArray>& lines, CatalogueCollat
     rows_ = {};
     codes_ = {};
     groups_ = {};
+    lineOfRow_ = {};
     rows_.reserve(lines.size());
     codes_.reserve(static_cast<size_t>(lines.size()));
+    lineOfRow_.reserve(static_cast<size_t>(lines.size()));
     ListRow row;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (!ReadRecordFields(lines[i], std::span(row).first<5>()))
@@ -56,19 +58,24 @@ void CatalogueViewCache::Rebuild(const QList<QByteArray>& lines, CatalogueCollat
         row[5] = QByteArray::number(i);
         row[6] = code ? CategoryTable::Abbreviation(*code) : QByteArray();
         rows_.append(std::move(row));
+        lineOfRow_.push_back(static_cast<qint32>(i));
     }
-    BuildGroups(collator);
+    BuildGroups(lines, collator);
 }
 
-void CatalogueViewCache::BuildGroups(CatalogueCollator& collator) {
+void CatalogueViewCache::BuildGroups(const QList<QByteArray>& lines, CatalogueCollator& collator) {
     // The artist-first lines are written from the rows' fields when keyed
     // and not kept: with their keys they would double the memory of a large
     // catalogue, and only the next change of the catalogue needs them again.
     // Splitting an artist-first line gives back exactly the fields it was
     // joined from, so the row's own artist and title stand for texts 0 and 1.
     const QList<ListRow>& rows = rows_;
-    const QList<qsizetype> order = collator.OrderOnce(
-        rows.size(), [&rows](qsizetype i, QByteArray& out) { WriteArtistFirstLine(rows[i], out); });
+    // Their key beginnings are kept with the lines' keys: after a change only
+    // the changed records' texts are keyed again.
+    const QList<qsizetype> order =
+        collator.OrderDerived(lines, lineOfRow_, [&rows](qsizetype i, QByteArray& out) {
+            WriteArtistFirstLine(rows[i], out);
+        });
     // A group holds the neighbouring lines whose trimmed artists compare
     // equal as the sort compares them, letter case ignored: the sort
     // interleaves "Beatles " and "beatles ", and they are one artist. Most

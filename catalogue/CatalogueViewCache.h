@@ -28,7 +28,7 @@ public:
 
 private:
     void Rebuild(const QList<QByteArray>& lines, CatalogueCollator& collator);
-    void BuildGroups(CatalogueCollator& collator);
+    void BuildGroups(const QList<QByteArray>& lines, CatalogueCollator& collator);
 
     bool valid_ = false;
     quint64 version_ = 0;
@@ -36,6 +36,8 @@ private:
     // the version would miss is still seen.
     QList<QByteArray> lines_;
     QList<ListRow> rows_;
+    // Per row, the line it was read from.
+    std::vector<qint32> lineOfRow_;
     std::vector<std::optional<qint32>> codes_;
     QList<ArtistGroup> groups_;
 };

@@ -366,6 +366,30 @@ private slots:
             }
         }
     }
+
+    // Rounds of edits that replace most lines make the key cache drop the
+    // keys of lines gone; the tree's order, which keeps its keys with the
+    // lines', stays that of a fresh view.
+    void ViewsAfterTheKeyCacheIsTrimmedEqualFreshViews() {
+        CatalogueGenerator generator(5, 200);
+        // Enough lines that new texts are keyed on two threads.
+        ScoreList& list = ListOf(generator.Lines(2500));
+        const ReferenceCatalogueView reference;
+        for (int round = 0; round < 3; ++round) {
+            for (int i = 0; i < list.Count(); i += 1 + round % 2) {
+                list.Put(i, generator.NextRecordLine());
+                if (i % 97 == 0)
+                    ComputeCatalogueView(list, false, 0, ""); // a refresh between edits
+            }
+            list.Add(list.Get(0)); // a line twice
+            const CatalogueView view = ComputeCatalogueView(list, false, 0, "");
+            QList<QByteArray> lines = list.Lines();
+            const CatalogueView expected = reference.Compute(lines, false, 0, "");
+            QCOMPARE(GroupTexts(view), GroupTexts(expected));
+            for (qsizetype g = 0; g < view.Groups.size(); ++g)
+                QCOMPARE(view.Groups[g].Titles, expected.Groups[g].Titles);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCatalogueView)

@@ -4,12 +4,15 @@
 #include "BenchLocale.h"
 #include "CatalogueGenerator.h"
 #include "ReferenceCatalogueView.h"
+#include <catalogue/CatalogueCollator.h>
 #include <catalogue/CatalogueView.h>
 #include <catalogue/ScoreList.h>
 #include <catalogue/VersionRotation.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
 
@@ -204,6 +207,52 @@ void BM_AddView(benchmark::State& state) {
         benchmark::DoNotOptimize(view.Rows.size());
     }
 }
+
+// Two record lines of the given length, alike but for their last letter,
+// compared: the whole keys are made. The time should grow with the length,
+// not with its square.
+void BM_LongLineCompare(benchmark::State& state) {
+    const qsizetype length = state.range(0);
+    QByteArray a = "0,\"" + QByteArray(length, 'a');
+    QByteArray b = a;
+    a += "x\",\"t\",/p,";
+    b += "y\",\"t\",/p,";
+    for (auto _ : state) {
+        CatalogueCollator collator; // no keys kept from the last round
+        benchmark::DoNotOptimize(collator.Compare(a, b));
+    }
+    state.SetComplexityN(length);
+}
+// A catalogue of a few huge lines (three records of the given length, alike
+// but for their ends), loaded and viewed (sort, rows, tree) in a fresh list:
+// the time should follow the file's size.
+void BM_HugeLinesLoadAndView(benchmark::State& state) {
+    const qsizetype length = state.range(0);
+    QTemporaryDir folder;
+    {
+        QFile file(QDir(folder.path()).filePath(QStringLiteral("楽譜一覧.csv")));
+        file.open(QIODevice::WriteOnly);
+        for (const char end : {'c', 'a', 'b'})
+            file.write("0,\"" + QByteArray(length, 'x') + end + "\",\"t\",/p,m\r\n");
+    }
+    for (auto _ : state) {
+        ScoreList list(folder.path());
+        list.LoadOrCreateCatalogue();
+        benchmark::DoNotOptimize(ComputeCatalogueView(list, false, 0, {}).Rows.size());
+    }
+    state.SetComplexityN(length);
+}
+BENCHMARK(BM_HugeLinesLoadAndView)
+    ->RangeMultiplier(4)
+    ->Range(64 << 10, 1 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+BENCHMARK(BM_LongLineCompare)
+    ->RangeMultiplier(4)
+    ->Range(16 << 10, 1 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 BENCHMARK(BM_Load)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstView)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -99,23 +99,25 @@ public:
             return {};
         if (!collator_)
             return FoldedUtf8(text_).toStdString();
-        UCharIterator iterator;
-        uiter_setString(&iterator, reinterpret_cast<const UChar*>(text_.data()),
-                        static_cast<int32_t>(text_.size()));
-        uint32_t state[2] = {0, 0};
-        constexpr int32_t kChunk = 256;
-        std::string key;
-        for (;;) {
-            const size_t at = key.size();
-            key.resize(at + kChunk);
-            UErrorCode status = U_ZERO_ERROR;
-            const int32_t n =
-                ucol_nextSortKeyPart(collator_, &iterator, state,
-                                     reinterpret_cast<quint8*>(key.data() + at), kChunk, &status);
-            key.resize(at + static_cast<size_t>(U_FAILURE(status) ? 0 : n));
-            if (U_FAILURE(status) || n < kChunk)
-                return key;
+        // One call for the whole key: taking it in parts restarts the text
+        // for every part, which costs the square of its length (minutes for
+        // a line of a megabyte). These keys order texts exactly as the parts
+        // do, and they are only compared with each other, after prefixes
+        // that tie.
+        const auto* source = reinterpret_cast<const UChar*>(text_.data());
+        const auto length = static_cast<int32_t>(text_.size());
+        std::string key(static_cast<size_t>(std::min<int32_t>(length, 1 << 20)) * 2 + 16, '\0');
+        int32_t n =
+            ucol_getSortKey(collator_, source, length, reinterpret_cast<uint8_t*>(key.data()),
+                            static_cast<int32_t>(key.size()));
+        if (n > static_cast<int32_t>(key.size())) {
+            key.resize(static_cast<size_t>(n));
+            n = ucol_getSortKey(collator_, source, length, reinterpret_cast<uint8_t*>(key.data()),
+                                static_cast<int32_t>(key.size()));
         }
+        // The length counts the terminating zero, which is no part of the order.
+        key.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
+        return key;
     }
 
     // Whether the keys of the two texts are equal, without making them:

@@ -241,6 +241,22 @@ private slots:
         }
     }
 
+    // Lines of a hundred kilobytes that differ only near their ends (their
+    // whole keys decide) order as QCollator orders them.
+    void LongLinesOrderAsQCollator() {
+        QFETCH_GLOBAL(QLocale, locale);
+        QFETCH_GLOBAL(QLocale, reference);
+        const QByteArray body =
+            ShiftJisCodec::Encode(QStringLiteral("夜空ノムコウ The Band ")).repeated(5000);
+        QList<QByteArray> lines;
+        for (const QByteArray& end : MixedLines(40, 11) + QList<QByteArray>{"", "a", "A", "b"})
+            lines.append(body + end);
+        CatalogueCollator collator(locale);
+        QByteArray failure;
+        QVERIFY2(FollowsReference(lines, collator.Order(lines), reference, failure),
+                 failure.constData());
+    }
+
     // Compare gives QCollator's sign, the empty line before every other.
     void CompareEqualsQCollator() {
         QFETCH_GLOBAL(QLocale, locale);

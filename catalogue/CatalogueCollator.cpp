@@ -479,6 +479,17 @@ struct CatalogueCollator::Cache {
             if (!placed[i])
                 place(i);
         }
+        SortWrittenTexts(items, writeText);
+        lastDerivedOrder.clear();
+        lastDerivedOrder.reserve(count);
+        for (const SortItem& item : items)
+            lastDerivedOrder.push_back(entries[static_cast<size_t>(item.position)]);
+        return PositionsOf(items);
+    }
+
+    // Sorts items of texts that writeText gives: the whole keys of texts
+    // whose prefixes tie are made when needed, and kept for this sort only.
+    void SortWrittenTexts(std::vector<SortItem>& items, const TextWriter& writeText) {
         std::unordered_map<qint32, std::string> whole;
         SortItems(items, [&](qint32 position) -> const std::string& {
             auto it = whole.find(position);
@@ -489,11 +500,6 @@ struct CatalogueCollator::Cache {
             }
             return it->second;
         });
-        lastDerivedOrder.clear();
-        lastDerivedOrder.reserve(count);
-        for (const SortItem& item : items)
-            lastDerivedOrder.push_back(entries[static_cast<size_t>(item.position)]);
-        return PositionsOf(items);
     }
 
     QList<qsizetype> OrderOnce(qsizetype count, const TextWriter& writeText) {
@@ -506,16 +512,7 @@ struct CatalogueCollator::Cache {
                 items[i].position = static_cast<qint32>(i);
             }
         });
-        std::unordered_map<qint32, std::string> whole;
-        SortItems(items, [&](qint32 position) -> const std::string& {
-            auto it = whole.find(position);
-            if (it == whole.end()) {
-                QByteArray text;
-                writeText(position, text);
-                it = whole.emplace(position, maker.Whole(text)).first;
-            }
-            return it->second;
-        });
+        SortWrittenTexts(items, writeText);
         return PositionsOf(items);
     }
 

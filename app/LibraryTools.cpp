@@ -11,7 +11,6 @@
 #include <catalogue/Relink.h>
 #include <catalogue/ScanControl.h>
 #include <catalogue/ScoreExtensions.h>
-#include <catalogue/ScoreFileRecord.h>
 #include <catalogue/ScoreList.h>
 #include <catalogue/ShiftJisCodec.h>
 #include <core/Exception.h>
@@ -29,10 +28,6 @@ QString Count(qsizetype n) {
 
 QString StartFolder(const QString& start) {
     return start.isEmpty() || !QFileInfo(start).isDir() ? QDir::homePath() : start;
-}
-
-QString ResolveOnDisk(const QString& path) {
-    return PathOnDisk::Resolve(path);
 }
 
 // The fields of a missing record for a row: artist, title (as typed, without
@@ -139,12 +134,13 @@ void LibraryTools::ImportFolder(const QString& start) {
 }
 
 void LibraryTools::CheckScores(const QString& start) {
-    const QList<QByteArray> lines = list_.Lines(); // shared, not copied: the thread reads its own
+    // The worker reads its own copy (shared data, no bytes copied).
+    const QList<QByteArray> lines = list_.Lines();
     ScanControl control;
     MissingScoresCheck check;
     Application().RunWithProgress(
         QStringLiteral("楽譜の確認"),
-        [&] { check = MissingScores::Find(lines, &ResolveOnDisk, control); },
+        [&] { check = MissingScores::Find(lines, &PathOnDisk::Resolve, control); },
         [&] {
             return QStringLiteral("楽譜ファイルを確かめています… %1 / %2 件\n"
                                   "見つからない楽譜：%3 件")
@@ -225,7 +221,7 @@ void LibraryTools::RelinkByFolder(const QList<MissingRecord>& missing, const Mis
     PrefixRelinkPlan plan;
     Application().RunWithProgress(
         QStringLiteral("楽譜の確認"),
-        [&] { plan = PrefixRelink::Plan(missing, oldFolder, newFolder, &ResolveOnDisk, control); },
+        [&] { plan = PrefixRelink::Plan(missing, oldFolder, newFolder, &PathOnDisk::Resolve, control); },
         [&] {
             return QStringLiteral("%1 の下を確かめています… 見つかった楽譜：%2 件")
                 .arg(newFolder, Count(control.Found()));

@@ -255,9 +255,27 @@ struct CatalogueCollator::Cache {
             prefixLengths.resize(entries.size());
             unindexedLines = lines;
         } else {
-            IndexEntries();
-            entryOf.reserve(entryOf.size() + lines.size());
+            // The lines the last sort left are known by their data, which
+            // that list still holds (so no other line can have its address):
+            // after an edit, walking both lists finds their entries without
+            // hashing the lines. Only the others are looked up.
+            const bool walk = lastEntries.size() == static_cast<size_t>(lastSorted.size());
+            const auto same = [this, &lines](qsizetype i, qsizetype j) {
+                return j < lastSorted.size() && lines[i].constData() == lastSorted[j].constData() &&
+                       lines[i].size() == lastSorted[j].size();
+            };
+            qsizetype j = 0;
+            bool indexed = false;
             for (qsizetype i = 0; i < lines.size(); ++i) {
+                if (walk && (same(i, j) || same(i, ++j))) { // ++j: a line deleted there
+                    entries.push_back(lastEntries[static_cast<size_t>(j++)]);
+                    continue;
+                }
+                if (!indexed) {
+                    IndexEntries();
+                    entryOf.reserve(entryOf.size() + lines.size());
+                    indexed = true;
+                }
                 auto it = entryOf.find(lines[i]);
                 if (it == entryOf.end()) {
                     it = entryOf.insert(lines[i], static_cast<qint32>(prefixLengths.size()));

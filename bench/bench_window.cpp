@@ -10,7 +10,9 @@
 #include <catalogue/ScoreList.h>
 #include <catalogue/ShiftJisCodec.h>
 #include <forms/Environment.h>
+#include <forms/TBitBtn.h>
 #include <forms/TLabeledEdit.h>
+#include <forms/TSpeedButton.h>
 #include <forms/TStringGrid.h>
 #include <forms/TTreeView.h>
 
@@ -277,6 +279,35 @@ void BM_ScrollTopToBottom(benchmark::State& state) {
     summary["scroll, worst frame (ms)"] = *std::max_element(frames.begin(), frames.end());
 }
 
+// One add-save as the user makes it on the shown window, from the button's
+// click to the repainted grid and tree: the save (the file re-read, a
+// version kept, the catalogue written) and the refresh. Each iteration first
+// starts a new record (not timed). Runs last: it leaves the artist filter on
+// the new records' artist.
+void BM_AddSaveToRepaint(benchmark::State& state) {
+    TForm1& form = SharedWindow();
+    std::vector<double> times;
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTest::mouseClick(form.SpeedButton2, Qt::LeftButton);
+        form.LabeledEdit1->SetText(QStringLiteral("ベンチ %1").arg(n));
+        form.LabeledEdit2->SetText(QStringLiteral("曲 %1").arg(n++));
+        QApplication::processEvents();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+        QApplication::processEvents();
+        const double ms = MillisecondsSince(start);
+        state.SetIterationTime(ms / 1000.0);
+        times.push_back(ms);
+    }
+    state.counters["median_ms"] = Median(times);
+    summary["add-save, click to repaint, median (ms)"] = Median(times);
+    summary["add-save, click to repaint, worst (ms)"] =
+        *std::max_element(times.begin(), times.end());
+}
+
 BENCHMARK(BM_StartUp)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Keystroke)
     ->ArgNames({"letter", "timeBackspace"})
@@ -294,6 +325,7 @@ BENCHMARK(BM_KeystrokeParts)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollTopToBottom)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddSaveToRepaint)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

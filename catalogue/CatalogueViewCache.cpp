@@ -8,7 +8,10 @@
 #include "IntegerText.h"
 #include "RecordLine.h"
 
+#include <QHash>
+
 #include <span>
+#include <utility>
 
 namespace {
 
@@ -41,22 +44,41 @@ void CatalogueViewCache::Update(const QList<QByteArray>& lines, quint64 version,
 }
 
 void CatalogueViewCache::Rebuild(const QList<QByteArray>& lines, CatalogueCollator& collator) {
-    // The old rows go first, so the old and the new never fill memory together.
-    rows_ = {};
-    codes_ = {};
+    // The rows of lines that were there before are taken over rather than
+    // read again: after an edit only the changed records are read, and the
+    // hundreds of thousands of texts of a large catalogue are neither freed
+    // nor made anew. A line is known by its data, which the old list still
+    // holds, so no other line can have its address meanwhile.
+    const QList<ListRow> oldRows = std::exchange(rows_, {});
+    const std::vector<std::optional<qint32>> oldCodes = std::exchange(codes_, {});
+    const std::vector<qint32> oldLineOfRow = std::exchange(lineOfRow_, {});
+    QHash<const char*, qint32> oldRowOf;
+    oldRowOf.reserve(oldRows.size());
+    for (qsizetype r = 0; r < oldRows.size(); ++r)
+        oldRowOf.insert(lines_[oldLineOfRow[static_cast<size_t>(r)]].constData(),
+                        static_cast<qint32>(r));
     groups_ = {};
-    lineOfRow_ = {};
     rows_.reserve(lines.size());
     codes_.reserve(static_cast<size_t>(lines.size()));
     lineOfRow_.reserve(static_cast<size_t>(lines.size()));
     ListRow row;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!ReadRecordFields(lines[i], std::span(row).first<5>()))
-            continue;
-        const std::optional<qint32> code = TryParseIntegerText(row[0]);
-        codes_.push_back(code);
-        row[5] = QByteArray::number(i);
-        row[6] = code ? CategoryTable::Abbreviation(*code) : QByteArray();
+        const auto old = oldRowOf.constFind(lines[i].constData());
+        if (old != oldRowOf.cend() &&
+            lines_[oldLineOfRow[static_cast<size_t>(*old)]].size() == lines[i].size()) {
+            const auto r = static_cast<size_t>(*old);
+            row = oldRows[*old];
+            if (oldLineOfRow[r] != i)
+                row[5] = QByteArray::number(i);
+            codes_.push_back(oldCodes[r]);
+        } else {
+            if (!ReadRecordFields(lines[i], std::span(row).first<5>()))
+                continue;
+            const std::optional<qint32> code = TryParseIntegerText(row[0]);
+            codes_.push_back(code);
+            row[5] = QByteArray::number(i);
+            row[6] = code ? CategoryTable::Abbreviation(*code) : QByteArray();
+        }
         rows_.append(std::move(row));
         lineOfRow_.push_back(static_cast<qint32>(i));
     }

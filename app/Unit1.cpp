@@ -229,12 +229,13 @@ void TForm1::FormCreate() {
         Application().Dispatch([this] { CatalogueChangedOutside(); });
     };
     ScoreList->LoadOrCreateCatalogue();
+    RefreshList();
+    // After the first refresh, whose rows the marks read.
     const CatalogueMark::Test catalogued = [this](const QString& path) {
         return IsCatalogued(path);
     };
     FileListBox1->SetCatalogueMark(catalogued);
     ShellListView1->SetCatalogueMark(catalogued);
-    RefreshList();
 }
 
 void TForm1::FormActivate() {
@@ -295,12 +296,17 @@ bool TForm1::IsCatalogued(const QString& path) {
     if (!ScoreList)
         return false;
     if (pathsVersion_ != ScoreList->Version()) {
-        // The view's rows hold every record's fields already read.
-        CatalogueViewCache& cache = ScoreList->ViewCache();
-        cache.Update(ScoreList->Lines(), ScoreList->Version(), ScoreList->Collator());
-        cataloguedPaths_ = CataloguedPaths();
-        for (const ListRow& row : cache.Rows())
-            cataloguedPaths_.InsertStored(row[3]);
+        // The view's rows hold every record's fields already read, once the
+        // refresh has made them; before it, the lines are read (never the
+        // whole view, which the refresh builds anyway, sorted).
+        const CatalogueViewCache& cache = ScoreList->ViewCache();
+        if (cache.Holds(ScoreList->Lines(), ScoreList->Version())) {
+            cataloguedPaths_ = CataloguedPaths();
+            for (const ListRow& row : cache.Rows())
+                cataloguedPaths_.InsertStored(row[3]);
+        } else {
+            cataloguedPaths_ = CataloguedPaths(ScoreList->Lines());
+        }
         pathsVersion_ = ScoreList->Version();
     }
     return cataloguedPaths_.Contains(path);

@@ -129,6 +129,8 @@ std::map<std::string, double> summary;
 void BM_StartUp(benchmark::State& state) {
     ProgramFolder();
     std::vector<double> times;
+    std::vector<double> firstKeys;
+    std::vector<double> secondKeys;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         auto form = std::make_unique<TForm1>(BenchEnvironment());
@@ -137,10 +139,20 @@ void BM_StartUp(benchmark::State& state) {
         state.SetIterationTime(ms / 1000.0);
         times.push_back(ms);
         state.PauseTiming();
+        // The first and second keystrokes in the artist filter after start-up
+        // (not part of the start-up's time).
+        for (std::vector<double>* keys : {&firstKeys, &secondKeys}) {
+            const auto typed = std::chrono::steady_clock::now();
+            QTest::keyClick(form->LabeledEdit3, keys == &firstKeys ? 't' : 'h');
+            QApplication::processEvents();
+            keys->push_back(MillisecondsSince(typed));
+        }
         form.reset();
         QApplication::processEvents();
         state.ResumeTiming();
     }
+    summary["first keystroke after start-up, median (ms)"] = Median(firstKeys);
+    summary["second keystroke after start-up, median (ms)"] = Median(secondKeys);
     state.counters["first_ms"] = times.front();
     state.counters["median_ms"] = Median(times);
     summary["start-up, first (ms)"] = times.front();

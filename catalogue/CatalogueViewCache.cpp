@@ -32,10 +32,14 @@ void WriteArtistFirstLine(const ListRow& row, QByteArray& out) {
 
 } // namespace
 
+bool CatalogueViewCache::Holds(const QList<QByteArray>& lines, quint64 version) const {
+    return valid_ && version == version_ && lines.constData() == lines_.constData() &&
+           lines.size() == lines_.size();
+}
+
 void CatalogueViewCache::Update(const QList<QByteArray>& lines, quint64 version,
                                 CatalogueCollator& collator) {
-    if (valid_ && version == version_ && lines.constData() == lines_.constData() &&
-        lines.size() == lines_.size())
+    if (Holds(lines, version))
         return;
     Rebuild(lines, collator);
     lines_ = lines;

@@ -19,6 +19,8 @@ public:
     // Brings the cache up to the given (sorted) lines of that version; the
     // collator orders the artist-first lines of the tree.
     void Update(const QList<QByteArray>& lines, quint64 version, CatalogueCollator& collator);
+    // Whether the cache is that of these lines of that version already.
+    bool Holds(const QList<QByteArray>& lines, quint64 version) const;
     // One row per record, as every filter shows it; a view without filters
     // shares this list whole.
     const QList<ListRow>& Rows() const { return rows_; }

@@ -296,17 +296,8 @@ bool TForm1::IsCatalogued(const QString& path) {
     if (!ScoreList)
         return false;
     if (pathsVersion_ != ScoreList->Version()) {
-        // The view's rows hold every record's fields already read, once the
-        // refresh has made them; before it, the lines are read (never the
-        // whole view, which the refresh builds anyway, sorted).
-        const CatalogueViewCache& cache = ScoreList->ViewCache();
-        if (cache.Holds(ScoreList->Lines(), ScoreList->Version())) {
-            cataloguedPaths_ = CataloguedPaths();
-            for (const ListRow& row : cache.Rows())
-                cataloguedPaths_.InsertStored(row[3]);
-        } else {
-            cataloguedPaths_ = CataloguedPaths(ScoreList->Lines());
-        }
+        // Only the records added or gone since the last time are read.
+        cataloguedPaths_.Update(ScoreList->Lines());
         pathsVersion_ = ScoreList->Version();
     }
     return cataloguedPaths_.Contains(path);

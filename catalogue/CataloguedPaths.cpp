@@ -5,14 +5,56 @@
 #include <core/EEncodingError.h>
 
 #include <array>
+#include <utility>
 
 CataloguedPaths::CataloguedPaths(const QList<QByteArray>& lines) {
-    stored_.reserve(lines.size());
+    Update(lines);
+}
+
+void CataloguedPaths::Take(const QByteArray& line, int count) {
     std::array<QByteArray, 5> fields;
-    for (const QByteArray& line : lines) {
-        if (ReadRecordFields(line, fields) && !fields[3].isEmpty())
-            stored_.insert(fields[3]);
+    if (!ReadRecordFields(line, fields) || fields[3].isEmpty())
+        return;
+    int& held = stored_[fields[3]];
+    held += count;
+    if (held <= 0)
+        stored_.remove(fields[3]);
+}
+
+void CataloguedPaths::Update(const QList<QByteArray>& lines) {
+    if (lines_.isEmpty()) {
+        stored_.clear();
+        stored_.reserve(lines.size());
+        for (const QByteArray& line : lines)
+            Take(line, 1);
+        lines_ = lines;
+        return;
     }
+    // Each old line once per time it stood; a new line that finds one of
+    // them is unchanged, the rest are gone.
+    using Identity = std::pair<const char*, qsizetype>;
+    const auto identity = [](const QByteArray& line) {
+        return Identity(line.constData(), line.size());
+    };
+    QHash<Identity, int> old;
+    old.reserve(lines_.size());
+    for (const QByteArray& line : std::as_const(lines_))
+        ++old[identity(line)];
+    for (const QByteArray& line : lines) {
+        const auto it = old.find(identity(line));
+        if (it != old.end() && *it > 0)
+            --*it;
+        else
+            Take(line, 1);
+    }
+    for (const QByteArray& line : std::as_const(lines_)) {
+        const auto it = old.find(identity(line));
+        if (it != old.end() && *it > 0) {
+            --*it;
+            Take(line, -1);
+        }
+    }
+    lines_ = lines;
 }
 
 bool CataloguedPaths::Contains(const QString& path) const {

@@ -2,8 +2,8 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 
 // The score paths a catalogue holds, as stored (Shift-JIS bytes), to ask
@@ -20,13 +20,24 @@ public:
     // skipped, and so are records without a path.
     explicit CataloguedPaths(const QList<QByteArray>& lines);
 
+    // Brings the paths up to lines, a later state of the lines they were
+    // last gathered from: only the lines added or gone since are read. A
+    // line is known by its data, which the paths keep a hold of, so no other
+    // line can have its address meanwhile.
+    void Update(const QList<QByteArray>& lines);
+
     // Whether the path, as an add-save would store it, is in the catalogue.
     // A path Shift-JIS cannot hold is in none.
     bool Contains(const QString& path) const;
     bool ContainsStored(const QByteArray& storedPath) const { return stored_.contains(storedPath); }
-    void InsertStored(const QByteArray& storedPath) { stored_.insert(storedPath); }
+    void InsertStored(const QByteArray& storedPath) { ++stored_[storedPath]; }
+    // Distinct paths.
     qsizetype Count() const { return stored_.size(); }
 
 private:
-    QSet<QByteArray> stored_;
+    void Take(const QByteArray& line, int count);
+
+    // How many records hold each path.
+    QHash<QByteArray, int> stored_;
+    QList<QByteArray> lines_;
 };

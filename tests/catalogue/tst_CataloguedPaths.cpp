@@ -2,7 +2,10 @@
 #include <catalogue/RecordLine.h>
 #include <catalogue/ShiftJisCodec.h>
 
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -50,6 +53,47 @@ private slots:
         QVERIFY(!paths.Contains("/s/x.pdf"));
         paths.InsertStored("/s/x.pdf");
         QVERIFY(paths.Contains("/s/x.pdf"));
+    }
+
+    // Brought up to date after each edit as the catalogue makes them, the
+    // paths are those gathered afresh: a path two records hold stays while
+    // one of them does.
+    void UpdateFollowsEdits() {
+        QList<QByteArray> lines;
+        for (int i = 0; i < 50; ++i)
+            lines << Record(QStringLiteral("/s/%1.pdf").arg(i % 40)); // 0 to 9 twice
+        lines << "not a record";
+        CataloguedPaths paths(lines);
+        QRandomGenerator random(7);
+        for (int step = 0; step < 200; ++step) {
+            QList<QByteArray> next = lines;
+            const qsizetype at = random.bounded(next.size());
+            switch (step % 5) {
+            case 0:
+                next.append(Record(QStringLiteral("/s/%1.pdf").arg(random.bounded(60))));
+                break;
+            case 1:
+                next[at] = Record(QStringLiteral("/s/%1.pdf").arg(random.bounded(60)));
+                break;
+            case 2:
+                next.removeAt(at);
+                break;
+            case 3:
+                next.append(next[at]); // the same line twice
+                break;
+            default:
+                std::reverse(next.begin(), next.end()); // a sort moves lines
+                break;
+            }
+            paths.Update(next);
+            const CataloguedPaths fresh(next);
+            QCOMPARE(paths.Count(), fresh.Count());
+            for (int p = 0; p < 60; ++p) {
+                const QString path = QStringLiteral("/s/%1.pdf").arg(p);
+                QCOMPARE(paths.Contains(path), fresh.Contains(path));
+            }
+            lines = next;
+        }
     }
 };
 

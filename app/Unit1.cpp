@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "ArtistBranches.h"
 #include "Colors.h"
 #include "Form1Layout.h"
 #include "Glyphs.h"
@@ -78,15 +79,6 @@ const GridColumn kGridColumns[] = {{"プライオリティ", 0}, {"アーティ�
 
 QString Decode(QByteArrayView bytes) {
     return ShiftJisCodec::Decode(bytes);
-}
-
-// The artist groups as the tree's branches: each artist with its titles.
-QList<TreeBranch> Branches(const QList<ArtistGroup>& groups) {
-    QList<TreeBranch> branches;
-    branches.reserve(groups.size());
-    for (const ArtistGroup& group : groups)
-        branches.append(TreeBranch{group.Text, group.Titles});
-    return branches;
 }
 
 // The folder part of a path: the text before its last "/", the root "/" for
@@ -280,7 +272,7 @@ CatalogueView TForm1::ShowRows() {
 
 void TForm1::ShowTree(const CatalogueView& view) {
     TreeView1->BeginUpdate();
-    TreeView1->SetBranches(Branches(view.Groups));
+    TreeView1->SetBranches(ArtistBranches(view.Groups));
     TreeView1->EndUpdate();
 }
 

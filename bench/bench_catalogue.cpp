@@ -111,8 +111,10 @@ void BM_KeystrokeView(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(rows) / static_cast<double>(times.size());
 }
 
-// The same keystroke with nothing left in the filter: every record is a row.
-void BM_KeystrokeViewAllRows(benchmark::State& state) {
+// The view once nothing is left in the filter. Every record is a row, and
+// the view shares the cached rows whole, so this times that sharing only
+// (near zero); filling the grid and the tree with them is in bench_window.
+void BM_ViewSharingCachedRows(benchmark::State& state) {
     auto list = Loaded(static_cast<int>(state.range(0)));
     ComputeCatalogueView(*list, false, 0, "A");
     for (auto _ : state) {
@@ -262,7 +264,7 @@ BENCHMARK(BM_KeystrokeView)
     ->Arg(100000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KeystrokeViewAllRows)
+BENCHMARK(BM_ViewSharingCachedRows)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
@@ -290,8 +292,11 @@ int main(int argc, char** argv) {
     for (const auto& [records, keystroke] : keystrokeMedianMs) {
         if (!referenceMs.count(records))
             continue;
-        std::printf("%6d records: keystroke view median %.3f ms, reference %.1f ms, %.0fx faster\n",
-                    records, keystroke, referenceMs[records], referenceMs[records] / keystroke);
+        // No ratio: the reference is the tests' correctness check, not what
+        // another program would do.
+        std::printf(
+            "%6d records: keystroke view median %.3f ms (uncached reference view %.1f ms)\n",
+            records, keystroke, referenceMs[records]);
     }
     for (const auto& [records, commit] : commitMedianMs)
         std::printf("%6d records: add-save with a version kept, median %.1f ms\n", records, commit);

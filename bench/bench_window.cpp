@@ -5,6 +5,7 @@
 #include "BenchLocale.h"
 #include "CatalogueGenerator.h"
 #include "OffscreenBenchmarks.h"
+#include <app/ArtistBranches.h>
 #include <app/Unit1.h>
 #include <catalogue/CatalogueView.h>
 #include <catalogue/ScoreList.h>
@@ -235,16 +236,9 @@ void BM_KeystrokeParts(benchmark::State& state) {
             form.StringGrid1->AssignRows(1, view.Rows);
             form.StringGrid1->SetRow(1);
         });
-        timed("tree_clear", [&] {
+        timed("tree", [&] {
             form.TreeView1->BeginUpdate();
-            form.TreeView1->Clear();
-        });
-        timed("tree_fill", [&] {
-            for (const ArtistGroup& group : view.Groups) {
-                const int node = form.TreeView1->AddTop(group.Text);
-                for (const QByteArray& title : group.Titles)
-                    form.TreeView1->AddChild(node, title);
-            }
+            form.TreeView1->SetBranches(ArtistBranches(view.Groups));
             form.TreeView1->EndUpdate();
         });
         timed("repaint", [] { QApplication::processEvents(); });

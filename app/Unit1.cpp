@@ -15,6 +15,7 @@
 #include <catalogue/CategoryTable.h>
 #include <catalogue/IntegerText.h>
 #include <catalogue/RecordLine.h>
+#include <catalogue/ScoreFileRecord.h>
 #include <catalogue/ScoreList.h>
 #include <catalogue/ShiftJisCodec.h>
 #include <core/EInOutError.h>
@@ -88,16 +89,6 @@ QString FolderPart(const QString& path) {
     if (slash < 0)
         return {};
     return slash == 0 ? QStringLiteral("/") : path.left(slash);
-}
-
-// The last component of a path and a name without its extension.
-QString LastComponent(const QString& path) {
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
-QString WithoutExtension(const QString& path) {
-    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    return dot > path.lastIndexOf(QLatin1Char('/')) ? path.left(dot) : path;
 }
 
 // A file or folder name taken into a record or the settings file must name
@@ -635,8 +626,9 @@ void TForm1::FileListBox1DblClick() {
     if (!BitBtn1->isEnabled())
         return;
     const QString file = FileListBox1->FileName();
-    const QString artist = LastComponent(DirectoryListBox1->Directory());
-    const QString title = WithoutExtension(LastComponent(file));
+    // The record an add-save of this file stores, as a folder import makes it.
+    const QString artist = ScoreFileRecord::Artist(file);
+    const QString title = ScoreFileRecord::Title(file);
     RequireStorable(file);
     RequireStorable(artist);
     RequireStillThere(file);
@@ -692,9 +684,9 @@ void TForm1::Open1Click() {
 }
 
 void TForm1::N3Click() {
-    const QString oldName = WithoutExtension(LastComponent(StaticText1->Caption()));
+    const QString oldName = ScoreFileRecord::Title(StaticText1->Caption());
     const QString file = FileListBox1->MenuFileName();
-    const QString newName = WithoutExtension(LastComponent(file));
+    const QString newName = ScoreFileRecord::Title(file);
     // A name the catalogue cannot hold, or a file gone since the list was
     // read, is refused before the question.
     RequireStorable(file);

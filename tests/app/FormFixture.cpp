@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <cstdio>
+
 FormFixture::FormFixture() {
     Application().SetTitle(QStringLiteral("Fretmara"));
 }
@@ -27,6 +29,17 @@ void FormFixture::WriteCatalogue(const QByteArray& bytes) const {
     QFile f(CataloguePath());
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         qFatal("cannot write the catalogue fixture");
+}
+
+void FormFixture::ReplaceCatalogueElsewhere(const QByteArray& bytes) const {
+    const QString temp = QDir(Folder()).filePath(QStringLiteral("other.tmp"));
+    QFile f(temp);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write the other writer's catalogue");
+    f.close();
+    if (::rename(QFile::encodeName(temp).constData(),
+                 QFile::encodeName(CataloguePath()).constData()) != 0)
+        qFatal("cannot rename the other writer's catalogue into place");
 }
 
 QByteArray FormFixture::ReadCatalogue() const {

@@ -22,6 +22,9 @@ public:
     QString CataloguePath() const;
     QString SettingsFilePath() const;
     void WriteCatalogue(const QByteArray& bytes) const;
+    // Replaces the catalogue as another writer does (another copy of the
+    // program, a sync tool): a new file renamed over it.
+    void ReplaceCatalogueElsewhere(const QByteArray& bytes) const;
     QByteArray ReadCatalogue() const;
     // Writes a settings file holding the default folder (a UTF-8 path, stored as Shift-JIS).
     void WriteDefaultFolder(const QString& folder) const;

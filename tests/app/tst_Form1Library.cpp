@@ -13,8 +13,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cstdio>
-
 namespace {
 QByteArray Sjis(const QString& text) {
     return ShiftJisCodec::Encode(text);
@@ -90,13 +88,7 @@ private slots:
         TForm1& f = fx->CreateShown();
         const QByteArray byOther = BuildRecordLine(0, "Artist", "b", Sjis(T("Artist/b.pdf")), "x");
         fx->whileListShown = [&](const ListRequest&) {
-            const QString temp = QDir(fx->Folder()).filePath(QStringLiteral("other.tmp"));
-            QFile out(temp);
-            QVERIFY(out.open(QIODevice::WriteOnly));
-            out.write(byOther + "\r\n");
-            out.close();
-            QVERIFY(::rename(QFile::encodeName(temp).constData(),
-                             QFile::encodeName(fx->CataloguePath()).constData()) == 0);
+            fx->ReplaceCatalogueElsewhere(byOther + "\r\n");
         };
         fx->folders = {T()};
         fx->choices = {{0, -1}};

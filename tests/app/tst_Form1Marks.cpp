@@ -63,12 +63,7 @@ private slots:
         // The catalogue changed elsewhere: c.gp5 added there.
         QByteArray bytes = fx->ReadCatalogue();
         bytes += "0,\"Artist \",\"c \"," + QFile::encodeName(Score("c.gp5")) + ",\r\n";
-        const QString temp = QDir(fx->Folder()).filePath(QStringLiteral("other.tmp"));
-        QFile out(temp);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-        out.close();
-        QVERIFY(QFile::remove(fx->CataloguePath()) && QFile::rename(temp, fx->CataloguePath()));
+        fx->ReplaceCatalogueElsewhere(bytes);
         QTRY_COMPARE(Marked(f), (QStringList{"b.pdf", "c.gp5"}));
         QTRY_COMPARE(ShellMarked(f), (QStringList{"b.pdf", "c.gp5"}));
         QVERIFY(fx->errors.isEmpty());

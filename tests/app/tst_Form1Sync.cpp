@@ -21,8 +21,6 @@
 #include <QFile>
 #include <QtTest>
 
-#include <cstdio>
-
 namespace {
 QByteArray Line(const char* artist, const char* title, const char* memo = "") {
     return BuildRecordLine(0, artist, title, QByteArray(), memo);
@@ -76,7 +74,7 @@ private slots:
         f.LabeledEdit3->SetText(filter);
         f.StringGrid1->SetRow(f.StringGrid1->RowCount() - 1); // the last record shown
         const QString loaded = f.LabeledEdit1->Text();
-        ReplaceOnDisk(
+        fx->ReplaceCatalogueElsewhere(
             Lines({Line("A", "one"), Line("B", "two"), Line("C", "three"), Line("Bz", "four")}));
         QTRY_COMPARE(Artists(f.StringGrid1), shown);
         QCOMPARE(f.LabeledEdit3->Text(), filter);
@@ -91,7 +89,8 @@ private slots:
         TForm1& f = fx->CreateShown();
         QCOMPARE(f.LabeledEdit1->Text(), QStringLiteral("A"));
         f.Memo1->SetText(QStringLiteral("capo 2"));
-        ReplaceOnDisk(Lines({Line("A", "one"), Line("B", "two"), Line("C", "three")}));
+        fx->ReplaceCatalogueElsewhere(
+            Lines({Line("A", "one"), Line("B", "two"), Line("C", "three")}));
         QTRY_COMPARE(Artists(f.StringGrid1), (QStringList{"A", "B", "C"}));
         QCOMPARE(f.Memo1->Text(), QStringLiteral("capo 2"));
         QVERIFY(f.BitBtn2->isEnabled());
@@ -109,7 +108,7 @@ private slots:
         TForm1& f = fx->CreateShown();
         QCOMPARE(f.LabeledEdit1->Text(), QStringLiteral("A"));
         f.Memo1->SetText(QStringLiteral("capo 2"));
-        ReplaceOnDisk(Lines({Line("B", "two")}));
+        fx->ReplaceCatalogueElsewhere(Lines({Line("B", "two")}));
         QTRY_COMPARE(Artists(f.StringGrid1), (QStringList{"B"}));
         QCOMPARE(f.Memo1->Text(), QStringLiteral("capo 2"));
         f.BitBtn2Click();
@@ -142,7 +141,8 @@ private slots:
             f.LabeledEdit2->SetText(QStringLiteral("new"));
             f.StaticText1->SetCaption(QString());
         }
-        ReplaceOnDisk(Lines({Line("A", "one"), Line("B", "two"), Line("C", "three")}));
+        fx->ReplaceCatalogueElsewhere(
+            Lines({Line("A", "one"), Line("B", "two"), Line("C", "three")}));
         if (command == "add") {
             f.BitBtn1Click();
         } else if (command == "change") {
@@ -165,7 +165,7 @@ private slots:
     // the user is told.
     void conflictingChangeKeepsBoth() {
         TForm1& f = fx->CreateShown();
-        ReplaceOnDisk(Lines({Line("A", "one", "elsewhere"), Line("B", "two")}));
+        fx->ReplaceCatalogueElsewhere(Lines({Line("A", "one", "elsewhere"), Line("B", "two")}));
         f.Memo1->SetText(QStringLiteral("here"));
         f.BitBtn2Click();
         QVERIFY(fx->errors.isEmpty());
@@ -231,17 +231,6 @@ private slots:
     }
 
 private:
-    // Writes the catalogue as another writer does: a new file renamed over it.
-    void ReplaceOnDisk(const QByteArray& bytes) {
-        const QString temp = QDir(fx->Folder()).filePath(QStringLiteral("other.tmp"));
-        QFile out(temp);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-        out.close();
-        QVERIFY(::rename(QFile::encodeName(temp).constData(),
-                         QFile::encodeName(fx->CataloguePath()).constData()) == 0);
-    }
-
     std::unique_ptr<FormFixture> fx;
 };
 

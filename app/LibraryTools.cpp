@@ -12,7 +12,7 @@
 #include <catalogue/ScanControl.h>
 #include <catalogue/ScoreExtensions.h>
 #include <catalogue/ScoreList.h>
-#include <catalogue/ShiftJisCodec.h>
+#include <catalogue/TextCodec.h>
 #include <core/Exception.h>
 #include <forms/TApplication.h>
 
@@ -36,8 +36,9 @@ QStringList RecordRow(const MissingRecord& record) {
     ScoreRecord fields;
     if (const std::optional<ScoreRecord> read = TryParseRecordLine(record.Line))
         fields = *read;
-    return {ShiftJisCodec::Decode(fields.Artist).trimmed(),
-            ShiftJisCodec::Decode(fields.Title).trimmed(), record.Path};
+    const TextCodec codec(record.Encoding);
+    return {codec.Decode(fields.Artist).trimmed(), codec.Decode(fields.Title).trimmed(),
+            record.Path};
 }
 
 // The folder that moved: the chosen record's own folder or one above it,
@@ -78,7 +79,7 @@ void LibraryTools::ImportFolder(const QString& start) {
     if (root.isEmpty())
         return;
     const ScoreExtensions extensions;
-    const CataloguedPaths catalogued(list_.Lines());
+    const CataloguedPaths catalogued(list_.Lines(), list_.Encoding());
     ScanControl control;
     ImportPreview preview;
     Application().RunWithProgress(
@@ -124,7 +125,7 @@ void LibraryTools::ImportFolder(const QString& start) {
     QList<CatalogueChange> changes = preview.Changes();
     if (list_.ChangedOnDisk()) {
         list_.Reload();
-        const CataloguedPaths now(list_.Lines());
+        const CataloguedPaths now(list_.Lines(), list_.Encoding());
         changes.removeIf([&now](const CatalogueChange& change) {
             const std::optional<ScoreRecord> record = TryParseRecordLine(change.newLine);
             return record && now.ContainsStored(record->ScorePath);
@@ -136,11 +137,12 @@ void LibraryTools::ImportFolder(const QString& start) {
 void LibraryTools::CheckScores(const QString& start) {
     // The worker reads its own copy (shared data, no bytes copied).
     const QList<QByteArray> lines = list_.Lines();
+    const TextEncoding encoding = list_.Encoding();
     ScanControl control;
     MissingScoresCheck check;
     Application().RunWithProgress(
         QStringLiteral("楽譜の確認"),
-        [&] { check = MissingScores::Find(lines, &PathOnDisk::Resolve, control); },
+        [&] { check = MissingScores::Find(lines, &PathOnDisk::Resolve, control, encoding); },
         [&] {
             return QStringLiteral("楽譜ファイルを確かめています… %1 / %2 件\n"
                                   "見つからない楽譜：%3 件")

@@ -7,6 +7,7 @@
 #include "LibraryTools.h"
 #include "PathOnDisk.h"
 #include "TabSite.h"
+#include "UnicodeSwitch.h"
 #include <catalogue/Blanks.h>
 #include <catalogue/CatalogueChange.h>
 #include <catalogue/CatalogueVersion.h>
@@ -17,7 +18,8 @@
 #include <catalogue/RecordLine.h>
 #include <catalogue/ScoreFileRecord.h>
 #include <catalogue/ScoreList.h>
-#include <catalogue/ShiftJisCodec.h>
+#include <catalogue/TextCodec.h>
+#include <core/EEncodingError.h>
 #include <core/EInOutError.h>
 #include <core/ELineBreakError.h>
 #include <core/Exception.h>
@@ -78,10 +80,6 @@ const GridColumn kGridColumns[] = {{"プライオリティ", 0}, {"アーティ�
                                    {"ファイル", 0},       {"メモ", 200},         {"index", 0},
                                    {"分類", 27}};
 
-QString Decode(QByteArrayView bytes) {
-    return ShiftJisCodec::Decode(bytes);
-}
-
 // The folder part of a path: the text before its last "/", the root "/" for
 // a file in the root; empty when the path names no folder.
 QString FolderPart(const QString& path) {
@@ -92,13 +90,13 @@ QString FolderPart(const QString& path) {
 }
 
 // A file or folder name taken into a record or the settings file must name
-// that file on disk, fit on one line and be Shift-JIS text; anything else is
-// refused before it is used.
-QByteArray RequireStorable(const QString& name) {
+// that file on disk, fit on one line and be text of the file's encoding;
+// anything else is refused before it is used.
+QByteArray RequireStorable(const QString& name, const TextCodec& codec) {
     NameEncoding::Require(name);
     if (name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r')))
         throw ELineBreakError(QStringLiteral("ファイル名やフォルダー名"));
-    return ShiftJisCodec::Encode(name);
+    return codec.Encode(name);
 }
 
 // A memo keeps to one line of the catalogue file: each line break is stored
@@ -184,8 +182,9 @@ void TForm1::FormCreate() {
         const ::IniFile iniFile(SettingsPath(environment_.ExecutablePath));
         Application().Dispatch([this, &iniFile] {
             if (iniFile.ValueExists(kFolderSection, kDefaultKey)) {
-                Label3->SetCaption(PathOnDisk::Resolve(Decode(iniFile.ReadString(
-                    kFolderSection, kDefaultKey, ShiftJisCodec::EncodeLossy(Label3->Caption())))));
+                const TextCodec codec(iniFile.Encoding());
+                Label3->SetCaption(PathOnDisk::Resolve(codec.Decode(iniFile.ReadString(
+                    kFolderSection, kDefaultKey, codec.EncodeLossy(Label3->Caption())))));
                 DirectoryListBox1->SetDirectory(Label3->Caption());
                 ShellTreeView1->SetRoot(Label3->Caption());
                 StatusBar1->SetPanelText(2, Label3->Caption());
@@ -198,9 +197,7 @@ void TForm1::FormCreate() {
 
     StringGrid1->SetRowCount(2);
     StringGrid1->SetColCount(7);
-    for (int col = 0; col < 7; ++col)
-        StringGrid1->SetCells(col, 0,
-                              ShiftJisCodec::Encode(QString::fromUtf8(kGridColumns[col].header)));
+    ShowEncoding(TextEncoding::ShiftJis);
     for (int col = 0; col < 7; ++col)
         StringGrid1->SetColWidths(col, kGridColumns[col].width);
 
@@ -250,12 +247,33 @@ void TForm1::RefreshList() {
     ShowTree(view);
 }
 
+void TForm1::ShowEncoding(TextEncoding encoding) {
+    shownEncoding_ = encoding;
+    const TextCodec codec(encoding);
+    StringGrid1->SetDecoder(TextCodec::DecoderFor(encoding));
+    TreeView1->SetDecoder(TextCodec::DecoderFor(encoding));
+    for (int col = 0; col < 7; ++col)
+        StringGrid1->SetCells(col, 0, codec.Encode(QString::fromUtf8(kGridColumns[col].header)));
+}
+
+TextCodec TForm1::Codec() const {
+    return TextCodec(ScoreList ? ScoreList->Encoding() : TextEncoding::ShiftJis);
+}
+
+QString TForm1::Decode(QByteArrayView bytes) const {
+    return Codec().Decode(bytes);
+}
+
 CatalogueView TForm1::ShowRows() {
+    // The catalogue may have been switched to UTF-8 (here or by another copy)
+    // or restored from a version kept before.
+    if (ScoreList->Encoding() != shownEncoding_)
+        ShowEncoding(ScoreList->Encoding());
     StringGrid1->ClearRows();
     StringGrid1->SetRowCount(2);
     CatalogueView view =
         ComputeCatalogueView(*ScoreList, CheckBox1->Checked(), ComboBox2->ItemIndex(),
-                             ShiftJisCodec::EncodeLossy(LabeledEdit3->Text()));
+                             Codec().EncodeLossy(LabeledEdit3->Text()));
     if (!view.Empty)
         StringGrid1->AssignRows(1, view.Rows);
     return view;
@@ -280,7 +298,7 @@ bool TForm1::IsCatalogued(const QString& path) {
         return false;
     if (pathsVersion_ != ScoreList->Version()) {
         // Only the records added or gone since the last time are read.
-        cataloguedPaths_.Update(ScoreList->Lines());
+        cataloguedPaths_.Update(ScoreList->Lines(), ScoreList->Encoding());
         pathsVersion_ = ScoreList->Version();
     }
     return cataloguedPaths_.Contains(path);
@@ -354,12 +372,13 @@ bool TForm1::EditorHoldsTyping() const {
 
 QByteArray TForm1::RecordLineFromEditor() const {
     // The not-found notice is never stored: the record keeps its stored path.
+    const TextCodec codec = Codec();
     const QByteArray path = StaticText1->Caption() == kNotFound
                                 ? loadedPath_
-                                : ShiftJisCodec::Encode(StaticText1->Caption());
-    return BuildRecordLine(ComboBox1->ItemIndex(), ShiftJisCodec::Encode(LabeledEdit1->Text()),
-                           ShiftJisCodec::Encode(LabeledEdit2->Text()), path,
-                           ShiftJisCodec::Encode(OneLine(Memo1->Text())));
+                                : codec.Encode(StaticText1->Caption());
+    return BuildRecordLine(ComboBox1->ItemIndex(), codec.Encode(LabeledEdit1->Text()),
+                           codec.Encode(LabeledEdit2->Text()), path,
+                           codec.Encode(OneLine(Memo1->Text())));
 }
 
 void TForm1::Save(const CatalogueChange& change) {
@@ -389,15 +408,17 @@ void TForm1::Save(const QList<CatalogueChange>& changes, const QString& done) {
 }
 
 void TForm1::BitBtn1Click() {
-    if (Blanks::IsBlankText(LabeledEdit1->Text()) || Blanks::IsBlankText(LabeledEdit2->Text()))
-        return;
-    Save({CatalogueChange::Kind::Add, {}, RecordLineFromEditor()});
-    LabeledEdit3->SetText(LabeledEdit1->Text());
-    RefreshList();
-    LabeledEdit3->SetFocus();
-    LabeledEdit3->selectAll();
-    SpeedButton1->SetEnabled(true);
-    SpeedButton3->SetEnabled(true);
+    OfferingUnicode([this] {
+        if (Blanks::IsBlankText(LabeledEdit1->Text()) || Blanks::IsBlankText(LabeledEdit2->Text()))
+            return;
+        Save({CatalogueChange::Kind::Add, {}, RecordLineFromEditor()});
+        LabeledEdit3->SetText(LabeledEdit1->Text());
+        RefreshList();
+        LabeledEdit3->SetFocus();
+        LabeledEdit3->selectAll();
+        SpeedButton1->SetEnabled(true);
+        SpeedButton3->SetEnabled(true);
+    });
 }
 
 int TForm1::LoadedRecordIndex(int loadedIndex) const {
@@ -410,26 +431,73 @@ int TForm1::LoadedRecordIndex(int loadedIndex) const {
 }
 
 void TForm1::BitBtn2Click() {
-    if (Blanks::IsBlankText(LabeledEdit1->Text()) || Blanks::IsBlankText(LabeledEdit2->Text()))
-        return;
-    const int loadedIndex = ParseIntegerText(ShiftJisCodec::EncodeLossy(Label1->Caption()));
-    const QByteArray line = RecordLineFromEditor();
-    if (!loadedLine_.isEmpty() && !ScoreList->Lines().contains(loadedLine_)) {
-        // The record was changed or deleted elsewhere since it was loaded:
-        // the commit keeps both versions and says so.
-        Save({CatalogueChange::Kind::Replace, loadedLine_, line});
+    OfferingUnicode([this] {
+        if (Blanks::IsBlankText(LabeledEdit1->Text()) || Blanks::IsBlankText(LabeledEdit2->Text()))
+            return;
+        const int loadedIndex = ParseIntegerText(Codec().EncodeLossy(Label1->Caption()));
+        const QByteArray line = RecordLineFromEditor();
+        if (!loadedLine_.isEmpty() && !ScoreList->Lines().contains(loadedLine_)) {
+            // The record was changed or deleted elsewhere since it was loaded:
+            // the commit keeps both versions and says so.
+            Save({CatalogueChange::Kind::Replace, loadedLine_, line});
+            RefreshList();
+            return;
+        }
+        ScoreList->Get(loadedIndex);
+        const int index = LoadedRecordIndex(loadedIndex);
+        if (index < 0)
+            throw Exception(QStringLiteral(
+                "編集中の内容は一覧のどのレコードから読み込んだものでもないため、変更保存できません。"
+                "変更するレコードを一覧から選び直してください。新しいレコードとして登録するには、"
+                "「新規追加」ボタンを押してから入力し、「追加保存」を押してください"));
+        Save({CatalogueChange::Kind::Replace, ScoreList->Get(index), line, index});
         RefreshList();
+    });
+}
+
+void TForm1::OfferingUnicode(const std::function<void()>& command) {
+    try {
+        command();
         return;
+    } catch (const EEncodingError& refusal) {
+        if (!ScoreList || !UnicodeSwitch::Mends(refusal, ScoreList->Encoding(), SettingsEncoding()))
+            throw;
+        if (!Application().Confirm(UnicodeSwitch::Question(refusal)))
+            return;
     }
-    ScoreList->Get(loadedIndex);
-    const int index = LoadedRecordIndex(loadedIndex);
-    if (index < 0)
-        throw Exception(QStringLiteral(
-            "編集中の内容は一覧のどのレコードから読み込んだものでもないため、変更保存できません。"
-            "変更するレコードを一覧から選び直してください。新しいレコードとして登録するには、"
-            "「新規追加」ボタンを押してから入力し、「追加保存」を押してください"));
-    Save({CatalogueChange::Kind::Replace, ScoreList->Get(index), line, index});
-    RefreshList();
+    // The editor's record was read in Shift-JIS: it is the same record in
+    // UTF-8, so change-save still finds it.
+    const auto inUtf8 = [this](const QByteArray& bytes) {
+        return ScoreList->Encoding() == TextEncoding::Utf8 ? bytes
+                                                           : TextCodec::ShiftJisToUtf8(bytes);
+    };
+    const QByteArray loadedLine = inUtf8(loadedLine_);
+    const QByteArray loadedPath = inUtf8(loadedPath_);
+    const QString done =
+        UnicodeSwitch::Run(*ScoreList, SettingsPath(environment_.ExecutablePath));
+    loadedLine_ = loadedLine;
+    loadedPath_ = loadedPath;
+    RefreshKeepingEditor();
+    StatusBar1->ShowMessage(done);
+    command();
+}
+
+TextEncoding TForm1::SettingsEncoding() const {
+    // A settings file not made yet is made in the catalogue's encoding.
+    const QString path = SettingsPath(environment_.ExecutablePath);
+    if (!QFileInfo::exists(path))
+        return Codec().Encoding();
+    return ::IniFile(path).Encoding();
+}
+
+void TForm1::RefreshKeepingEditor() {
+    const CatalogueView view = ShowRows();
+    ShowMarks();
+    if (!view.Empty)
+        ShowTree(view);
+    if (const qsizetype at = ScoreList->Lines().indexOf(loadedLine_);
+        !loadedLine_.isEmpty() && at >= 0)
+        Label1->SetCaption(QString::number(at));
 }
 
 void TForm1::Delete1Click() {
@@ -503,12 +571,7 @@ void TForm1::CatalogueChangedOutside() {
     if (typing) {
         // The list and the tree show the catalogue as it is now; the editor
         // keeps what the user is typing.
-        const CatalogueView view = ShowRows();
-        ShowMarks();
-        if (!view.Empty)
-            ShowTree(view);
-        if (const qsizetype at = ScoreList->Lines().indexOf(loaded); !loaded.isEmpty() && at >= 0)
-            Label1->SetCaption(QString::number(at));
+        RefreshKeepingEditor();
         StatusBar1->ShowMessage(
             QStringLiteral("他の場所での変更を読み込みました。編集中の内容はそのままです"));
         return;
@@ -623,18 +686,20 @@ void TForm1::FileListBox1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers
 }
 
 void TForm1::FileListBox1DblClick() {
-    if (!BitBtn1->isEnabled())
-        return;
-    const QString file = FileListBox1->FileName();
-    // The record an add-save of this file stores, as a folder import makes it.
-    const QString artist = ScoreFileRecord::Artist(file);
-    const QString title = ScoreFileRecord::Title(file);
-    RequireStorable(file);
-    RequireStorable(artist);
-    RequireStillThere(file);
-    StaticText1->SetCaption(file);
-    LabeledEdit1->SetText(artist);
-    LabeledEdit2->SetText(title);
+    OfferingUnicode([this] {
+        if (!BitBtn1->isEnabled())
+            return;
+        const QString file = FileListBox1->FileName();
+        // The record an add-save of this file stores, as a folder import makes it.
+        const QString artist = ScoreFileRecord::Artist(file);
+        const QString title = ScoreFileRecord::Title(file);
+        RequireStorable(file, Codec());
+        RequireStorable(artist, Codec());
+        RequireStillThere(file);
+        StaticText1->SetCaption(file);
+        LabeledEdit1->SetText(artist);
+        LabeledEdit2->SetText(title);
+    });
 }
 
 void TForm1::ShellTreeView1Click() {
@@ -652,18 +717,21 @@ void TForm1::ShellListView1Change() {
 }
 
 void TForm1::N2Click() {
-    const QString folder = DirectoryListBox1->Directory();
-    // A folder the settings file cannot hold, or could not give back whole,
-    // is refused before the question.
-    const QByteArray stored = RequireStorable(folder);
-    IniFile::CheckValue(stored);
-    if (!Application().Confirm(QStringLiteral("デフォルトフォルダーに指定:") + folder))
-        return;
-    Label3->SetCaption(folder);
-    ::IniFile(SettingsPath(environment_.ExecutablePath))
-        .WriteString(kFolderSection, kDefaultKey, stored);
-    ShellTreeView1->SetRoot(Label3->Caption());
-    StatusBar1->SetPanelText(2, Label3->Caption());
+    OfferingUnicode([this] {
+        const QString folder = DirectoryListBox1->Directory();
+        // A folder the settings file cannot hold, or could not give back whole,
+        // is refused before the question.
+        const TextEncoding encoding = SettingsEncoding();
+        const QByteArray stored = RequireStorable(folder, TextCodec(encoding));
+        IniFile::CheckValue(stored, encoding);
+        if (!Application().Confirm(QStringLiteral("デフォルトフォルダーに指定:") + folder))
+            return;
+        Label3->SetCaption(folder);
+        ::IniFile(SettingsPath(environment_.ExecutablePath))
+            .WriteString(kFolderSection, kDefaultKey, stored, encoding);
+        ShellTreeView1->SetRoot(Label3->Caption());
+        StatusBar1->SetPanelText(2, Label3->Caption());
+    });
 }
 
 void TForm1::RereadFileList() {
@@ -684,17 +752,19 @@ void TForm1::Open1Click() {
 }
 
 void TForm1::N3Click() {
-    const QString oldName = ScoreFileRecord::Title(StaticText1->Caption());
-    const QString file = FileListBox1->MenuFileName();
-    const QString newName = ScoreFileRecord::Title(file);
-    // A name the catalogue cannot hold, or a file gone since the list was
-    // read, is refused before the question.
-    RequireStorable(file);
-    RequireStillThere(file);
-    if (!Application().Confirm(oldName + QStringLiteral("から") + newName +
-                               QStringLiteral("に楽譜を変えます")))
-        return;
-    StaticText1->SetCaption(file);
+    OfferingUnicode([this] {
+        const QString oldName = ScoreFileRecord::Title(StaticText1->Caption());
+        const QString file = FileListBox1->MenuFileName();
+        const QString newName = ScoreFileRecord::Title(file);
+        // A name the catalogue cannot hold, or a file gone since the list was
+        // read, is refused before the question.
+        RequireStorable(file, Codec());
+        RequireStillThere(file);
+        if (!Application().Confirm(oldName + QStringLiteral("から") + newName +
+                                   QStringLiteral("に楽譜を変えます")))
+            return;
+        StaticText1->SetCaption(file);
+    });
 }
 
 void TForm1::N6Click() {

@@ -11,6 +11,7 @@
 #include "LibraryTools.h"
 
 #include <catalogue/CataloguedPaths.h>
+#include <catalogue/TextCodec.h>
 
 class ScoreList;
 class CatalogueWatch;
@@ -170,6 +171,20 @@ private:
     // The view's rows in the grid (the current row left where it is); the
     // tree from a view.
     CatalogueView ShowRows();
+    // The list and the tree as the catalogue is now; the editor keeps what
+    // it holds, and the index of the record it was loaded from is brought up
+    // to date.
+    void RefreshKeepingEditor();
+    // The grid and the tree read the catalogue's texts in its encoding.
+    void ShowEncoding(TextEncoding encoding);
+    TextCodec Codec() const;
+    QString Decode(QByteArrayView bytes) const;
+    // The encoding the settings file is in, or is made in.
+    TextEncoding SettingsEncoding() const;
+    // Runs a command that stores names. When it is refused for a character
+    // Shift-JIS cannot hold, asks whether to switch to UTF-8; on yes
+    // switches and runs the command again, on no leaves everything as it was.
+    void OfferingUnicode(const std::function<void()>& command);
     void ShowTree(const CatalogueView& view);
     // The file lists mark anew what is catalogued, when the catalogue changed.
     void ShowMarks();
@@ -208,4 +223,5 @@ private:
     CataloguedPaths cataloguedPaths_;
     std::optional<quint64> pathsVersion_;
     std::optional<quint64> marksVersion_;
+    TextEncoding shownEncoding_ = TextEncoding::ShiftJis;
 };

@@ -39,12 +39,12 @@ ImportPreview BatchImport::Preview(const QString& root, const ScoreExtensions& e
         if (control.Cancelled())
             return ImportPreview{{}, {}, {}, {}, {}, true};
         try {
-            const QByteArray stored = ScoreFileRecord::StoredPath(path);
+            const QByteArray stored = ScoreFileRecord::StoredPath(path, catalogued.Encoding());
             if (catalogued.ContainsStored(stored)) {
                 preview.Catalogued.append(path);
                 continue;
             }
-            const QByteArray line = ScoreFileRecord::Line(path);
+            const QByteArray line = ScoreFileRecord::Line(path, catalogued.Encoding());
             if (const auto twin = adding.constFind(stored); twin != adding.cend()) {
                 preview.Refused.append(
                     {path,

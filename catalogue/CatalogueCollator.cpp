@@ -1,6 +1,6 @@
 #include "CatalogueCollator.h"
 
-#include "ShiftJisCodec.h"
+#include "TextCodec.h"
 #include <core/CollationLocale.h>
 
 #include <QHash>
@@ -41,7 +41,7 @@ int CompareBytes(const quint8* a, size_t aSize, const quint8* b, size_t bSize) {
 class KeyMaker {
 public:
     // The locale is a collation locale (never C: see CollationLocale).
-    explicit KeyMaker(const QLocale& locale) {
+    KeyMaker(const QLocale& locale, TextEncoding encoding) : codec_(encoding) {
         UErrorCode status = U_ZERO_ERROR;
         const QByteArray name = locale.bcp47Name().replace('-', '_').toLatin1();
         collator_ = ucol_open(name.constData(), &status);
@@ -68,10 +68,12 @@ public:
     KeyMaker(const KeyMaker&) = delete;
     KeyMaker& operator=(const KeyMaker&) = delete;
 
+    void SetEncoding(TextEncoding encoding) { codec_ = TextCodec(encoding); }
+
     // Writes the first bytes of the line's key, at most kPrefixBytes, and
     // returns how many; when that is kPrefixBytes, more may follow.
     int Prefix(QByteArrayView line, quint8* out) {
-        ShiftJisCodec::DecodeInto(line, text_);
+        codec_.DecodeInto(line, text_);
         // QCollator puts an empty text before every other text, even one
         // of characters the collation ignores: its key is empty.
         if (text_.empty())
@@ -94,7 +96,7 @@ public:
 
     // The whole key; the prefix above is its beginning.
     std::string Whole(QByteArrayView line) {
-        ShiftJisCodec::DecodeInto(line, text_);
+        codec_.DecodeInto(line, text_);
         if (text_.empty())
             return {};
         if (!collator_)
@@ -123,8 +125,8 @@ public:
     // Whether the keys of the two texts are equal, without making them:
     // the collation stops at the first difference.
     bool Equal(QByteArrayView a, QByteArrayView b) {
-        ShiftJisCodec::DecodeInto(a, text_);
-        ShiftJisCodec::DecodeInto(b, other_);
+        codec_.DecodeInto(a, text_);
+        codec_.DecodeInto(b, other_);
         // The empty text has a key of its own (see Prefix).
         if (text_.empty() || other_.empty())
             return text_.empty() && other_.empty();
@@ -146,6 +148,7 @@ private:
             .toUtf8();
     }
 
+    TextCodec codec_;
     UCollator* collator_ = nullptr;
     std::u16string text_;  // the last decoded text, its buffer reused
     std::u16string other_; // the second text of Equal
@@ -195,7 +198,18 @@ QList<qsizetype> PositionsOf(const std::vector<SortItem>& items) {
 struct CatalogueCollator::Cache {
     using TextWriter = CatalogueCollator::TextWriter;
 
-    explicit Cache(const QLocale& loc) : locale(loc), maker(loc) {}
+    explicit Cache(const QLocale& loc) : locale(loc), maker(loc, encoding) {}
+
+    // Keys of one encoding's bytes mean nothing for the other's.
+    void SetEncoding(TextEncoding to) {
+        if (to == encoding)
+            return;
+        encoding = to;
+        Clear();
+        maker.SetEncoding(encoding);
+        if (workerMaker)
+            workerMaker->SetEncoding(encoding);
+    }
 
     // Runs work(maker, from, to) over 0..count, on two threads when the
     // count is large. What either part throws (memory running out, a text
@@ -207,7 +221,7 @@ struct CatalogueCollator::Cache {
             return;
         }
         if (!workerMaker)
-            workerMaker = std::make_unique<KeyMaker>(locale);
+            workerMaker = std::make_unique<KeyMaker>(locale, encoding);
         const size_t half = count / 2;
         std::exception_ptr helperFailure;
         std::thread helper([&] {
@@ -535,6 +549,7 @@ struct CatalogueCollator::Cache {
     }
 
     QLocale locale;
+    TextEncoding encoding = TextEncoding::ShiftJis;
     KeyMaker maker;
     std::unique_ptr<KeyMaker> workerMaker;
     // Per distinct line an entry: the first kPrefixBytes bytes of its key
@@ -610,6 +625,10 @@ QList<qsizetype> CatalogueCollator::OrderDerived(const QList<QByteArray>& lines,
                                                  const std::vector<qint32>& lineOf,
                                                  const TextWriter& writeText) {
     return cache_->OrderDerived(lines, lineOf, writeText);
+}
+
+void CatalogueCollator::SetEncoding(TextEncoding encoding) {
+    cache_->SetEncoding(encoding);
 }
 
 qsizetype CatalogueCollator::CachedKeyCount() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <core/TextEncoding.h>
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -45,6 +47,10 @@ public:
     // call.
     QList<qsizetype> OrderDerived(const QList<QByteArray>& lines, const std::vector<qint32>& lineOf,
                                   const TextWriter& writeText);
+
+    // The encoding of the texts compared (Shift-JIS until told otherwise);
+    // a change drops every key kept.
+    void SetEncoding(TextEncoding encoding);
 
     qsizetype CachedKeyCount() const;
 

@@ -26,22 +26,25 @@ void ThrowOn(AtomicFile::Failure failure, const QString& path) {
 
 CatalogueFile::CatalogueFile(QString path) : path_(std::move(path)) {}
 
-QList<QByteArray> CatalogueFile::SplitLines(QByteArrayView bytes, QByteArray* tail) {
+QList<QByteArray> CatalogueFile::SplitLines(QByteArrayView fileBytes, QByteArray* tail) {
+    const QByteArrayView bytes = TextEncodingMark::Body(fileBytes);
     if (tail) {
         const qsizetype nul = bytes.indexOf('\0');
         *tail = nul < 0 ? QByteArray() : bytes.sliced(nul).toByteArray();
     }
     QList<QByteArray> lines;
-    ForEachLine(bytes, [&lines](QByteArrayView line) { lines.append(line.toByteArray()); });
+    ForEachLine(fileBytes, [&lines](QByteArrayView line) { lines.append(line.toByteArray()); });
     return lines;
 }
 
-QByteArray CatalogueFile::JoinLines(const QList<QByteArray>& lines) {
-    qsizetype size = 0;
+QByteArray CatalogueFile::JoinLines(const QList<QByteArray>& lines, TextEncoding encoding) {
+    const QByteArrayView mark = TextEncodingMark::For(encoding);
+    qsizetype size = mark.size();
     for (const QByteArray& line : lines)
         size += line.size() + 2;
     QByteArray text;
     text.reserve(size);
+    text += mark;
     for (const QByteArray& line : lines) {
         text += line;
         text += "\r\n";
@@ -63,6 +66,7 @@ std::optional<QList<QByteArray>> CatalogueFile::Load() {
     switch (snapshot.Kind()) {
     case FileSnapshot::State::Missing:
         stamp_ = FileStamp();
+        encoding_ = TextEncoding::ShiftJis;
         return std::nullopt;
     case FileSnapshot::State::Unreadable:
         FailUnreadable();
@@ -82,7 +86,7 @@ void CatalogueFile::Save(const QList<QByteArray>& lines) {
         throw EFOpenError(path_);
     AtomicFile file(path_);
     ThrowOn(file.Begin(), path_);
-    const QByteArray bytes = JoinLines(lines) + tail_;
+    const QByteArray bytes = JoinLines(lines, encoding_) + tail_;
     ThrowOn(file.Commit(bytes), path_);
     RememberWritten(file.Written(), bytes, tail_);
 }
@@ -110,6 +114,7 @@ bool CatalogueFile::Holds(const FileSnapshot& snapshot) const {
 void CatalogueFile::RememberRead(const FileSnapshot& snapshot, QByteArray tail) {
     unreadable_ = false;
     tail_ = std::move(tail);
+    encoding_ = TextEncodingMark::Of(snapshot.Bytes());
     stamp_ = FileStamp(snapshot.Status(), snapshot.Bytes(), snapshot.SeenAtNs());
 }
 
@@ -117,5 +122,6 @@ void CatalogueFile::RememberWritten(const struct stat& status, QByteArrayView by
                                     QByteArray tail) {
     unreadable_ = false;
     tail_ = std::move(tail);
+    encoding_ = TextEncodingMark::Of(bytes);
     stamp_ = FileStamp(status, bytes, FileSnapshot::NowNs());
 }

@@ -2,6 +2,8 @@
 
 #include "FileStamp.h"
 
+#include <core/TextEncoding.h>
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -23,14 +25,20 @@ public:
 
     const QString& Path() const { return path_; }
 
+    // The lines of a file's bytes, after the UTF-8 mark when it has one.
     // Lines end at CR LF, at CR alone or at LF alone; the last line needs no
     // end. A NUL byte ends the text: the bytes from it on go to *tail.
     static QList<QByteArray> SplitLines(QByteArrayView bytes, QByteArray* tail = nullptr);
-    // Every line followed by CR LF.
-    static QByteArray JoinLines(const QList<QByteArray>& lines);
+    // The mark of the encoding, then every line followed by CR LF.
+    static QByteArray JoinLines(const QList<QByteArray>& lines,
+                                TextEncoding encoding = TextEncoding::ShiftJis);
     // Calls line(QByteArrayView) for each line as SplitLines splits them,
     // without copying them.
     template <class F> static void ForEachLine(QByteArrayView bytes, F&& line);
+
+    // The encoding of what this object last read or wrote (Shift-JIS before
+    // any): the encoding of the lines Load gave and Save takes.
+    TextEncoding Encoding() const { return encoding_; }
 
     // The file's lines, or nothing when there is no file. Throws EFOpenError
     // when the file exists but cannot be read whole; every later Save of this
@@ -65,13 +73,15 @@ private:
 
     QString path_;
     QByteArray tail_;
+    TextEncoding encoding_ = TextEncoding::ShiftJis;
     bool unreadable_ = false;
     // Taken again when a check finds the same bytes under a new status, so
     // that the next check costs one status call again.
     mutable FileStamp stamp_;
 };
 
-template <class F> void CatalogueFile::ForEachLine(QByteArrayView bytes, F&& line) {
+template <class F> void CatalogueFile::ForEachLine(QByteArrayView fileBytes, F&& line) {
+    const QByteArrayView bytes = TextEncodingMark::Body(fileBytes);
     qsizetype end = bytes.indexOf('\0');
     if (end < 0)
         end = bytes.size();

@@ -32,22 +32,27 @@ void WriteArtistFirstLine(const ListRow& row, QByteArray& out) {
 
 } // namespace
 
-bool CatalogueViewCache::Holds(const QList<QByteArray>& lines, quint64 version) const {
-    return valid_ && version == version_ && lines.constData() == lines_.constData() &&
-           lines.size() == lines_.size();
+bool CatalogueViewCache::Holds(const QList<QByteArray>& lines, quint64 version,
+                               TextEncoding encoding) const {
+    return valid_ && version == version_ && encoding == encoding_ &&
+           lines.constData() == lines_.constData() && lines.size() == lines_.size();
 }
 
 void CatalogueViewCache::Update(const QList<QByteArray>& lines, quint64 version,
-                                CatalogueCollator& collator) {
-    if (Holds(lines, version))
+                                CatalogueCollator& collator, TextEncoding encoding) {
+    if (Holds(lines, version, encoding))
         return;
-    Rebuild(lines, collator);
+    // A row's mark is in the encoding it was read in.
+    const bool keepRows = encoding == encoding_;
+    encoding_ = encoding;
+    Rebuild(lines, collator, keepRows);
     lines_ = lines;
     version_ = version;
     valid_ = true;
 }
 
-void CatalogueViewCache::Rebuild(const QList<QByteArray>& lines, CatalogueCollator& collator) {
+void CatalogueViewCache::Rebuild(const QList<QByteArray>& lines, CatalogueCollator& collator,
+                                 bool keepRows) {
     // The rows of lines that were there before are taken over rather than
     // read again: after an edit only the changed records are read, and the
     // hundreds of thousands of texts of a large catalogue are neither freed
@@ -58,7 +63,7 @@ void CatalogueViewCache::Rebuild(const QList<QByteArray>& lines, CatalogueCollat
     const std::vector<qint32> oldLineOfRow = std::exchange(lineOfRow_, {});
     QHash<const char*, qint32> oldRowOf;
     oldRowOf.reserve(oldRows.size());
-    for (qsizetype r = 0; r < oldRows.size(); ++r)
+    for (qsizetype r = 0; keepRows && r < oldRows.size(); ++r)
         oldRowOf.insert(lines_[oldLineOfRow[static_cast<size_t>(r)]].constData(),
                         static_cast<qint32>(r));
     groups_ = {};
@@ -81,7 +86,7 @@ void CatalogueViewCache::Rebuild(const QList<QByteArray>& lines, CatalogueCollat
             const std::optional<qint32> code = TryParseIntegerText(row[0]);
             codes_.push_back(code);
             row[5] = QByteArray::number(i);
-            row[6] = code ? CategoryTable::Abbreviation(*code) : QByteArray();
+            row[6] = code ? CategoryTable::Abbreviation(*code, encoding_) : QByteArray();
         }
         rows_.append(std::move(row));
         lineOfRow_.push_back(static_cast<qint32>(i));

@@ -2,6 +2,8 @@
 
 #include "CatalogueView.h"
 
+#include <core/TextEncoding.h>
+
 #include <QByteArray>
 #include <QList>
 
@@ -16,11 +18,12 @@ class CatalogueCollator;
 // keystroke costs no more than the filter pass itself.
 class CatalogueViewCache {
 public:
-    // Brings the cache up to the given (sorted) lines of that version; the
-    // collator orders the artist-first lines of the tree.
-    void Update(const QList<QByteArray>& lines, quint64 version, CatalogueCollator& collator);
+    // Brings the cache up to the given (sorted) lines of that version, in
+    // that encoding; the collator orders the artist-first lines of the tree.
+    void Update(const QList<QByteArray>& lines, quint64 version, CatalogueCollator& collator,
+                TextEncoding encoding = TextEncoding::ShiftJis);
     // Whether the cache is that of these lines of that version already.
-    bool Holds(const QList<QByteArray>& lines, quint64 version) const;
+    bool Holds(const QList<QByteArray>& lines, quint64 version, TextEncoding encoding) const;
     // One row per record, as every filter shows it; a view without filters
     // shares this list whole.
     const QList<ListRow>& Rows() const { return rows_; }
@@ -29,11 +32,12 @@ public:
     const QList<ArtistGroup>& Groups() const { return groups_; }
 
 private:
-    void Rebuild(const QList<QByteArray>& lines, CatalogueCollator& collator);
+    void Rebuild(const QList<QByteArray>& lines, CatalogueCollator& collator, bool keepRows);
     void BuildGroups(const QList<QByteArray>& lines, CatalogueCollator& collator);
 
     bool valid_ = false;
     quint64 version_ = 0;
+    TextEncoding encoding_ = TextEncoding::ShiftJis;
     // Shares the catalogue's list: a change of it detaches, so a change that
     // the version would miss is still seen.
     QList<QByteArray> lines_;

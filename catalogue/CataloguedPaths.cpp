@@ -1,14 +1,14 @@
 #include "CataloguedPaths.h"
 
 #include "RecordLine.h"
-#include "ShiftJisCodec.h"
+#include "TextCodec.h"
 #include <core/EEncodingError.h>
 
 #include <array>
 #include <utility>
 
-CataloguedPaths::CataloguedPaths(const QList<QByteArray>& lines) {
-    Update(lines);
+CataloguedPaths::CataloguedPaths(const QList<QByteArray>& lines, TextEncoding encoding) {
+    Update(lines, encoding);
 }
 
 void CataloguedPaths::Take(const QByteArray& line, int count) {
@@ -21,7 +21,11 @@ void CataloguedPaths::Take(const QByteArray& line, int count) {
         stored_.remove(fields[3]);
 }
 
-void CataloguedPaths::Update(const QList<QByteArray>& lines) {
+void CataloguedPaths::Update(const QList<QByteArray>& lines, TextEncoding encoding) {
+    if (encoding != encoding_) {
+        encoding_ = encoding;
+        lines_ = {};
+    }
     if (lines_.isEmpty()) {
         stored_.clear();
         stored_.reserve(lines.size());
@@ -59,7 +63,7 @@ void CataloguedPaths::Update(const QList<QByteArray>& lines) {
 
 bool CataloguedPaths::Contains(const QString& path) const {
     try {
-        return stored_.contains(ShiftJisCodec::Encode(path));
+        return stored_.contains(TextCodec(encoding_).Encode(path));
     } catch (const EEncodingError&) {
         return false;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <core/TextEncoding.h>
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
@@ -18,16 +20,20 @@ public:
     CataloguedPaths() = default;
     // The score paths of the record lines; lines that are not records are
     // skipped, and so are records without a path.
-    explicit CataloguedPaths(const QList<QByteArray>& lines);
+    explicit CataloguedPaths(const QList<QByteArray>& lines,
+                             TextEncoding encoding = TextEncoding::ShiftJis);
 
     // Brings the paths up to lines, a later state of the lines they were
     // last gathered from: only the lines added or gone since are read. A
     // line is known by its data, which the paths keep a hold of, so no other
     // line can have its address meanwhile.
-    void Update(const QList<QByteArray>& lines);
+    // Lines in another encoding than before are all read anew.
+    void Update(const QList<QByteArray>& lines, TextEncoding encoding = TextEncoding::ShiftJis);
+    // The encoding of the stored paths.
+    TextEncoding Encoding() const { return encoding_; }
 
     // Whether the path, as an add-save would store it, is in the catalogue.
-    // A path Shift-JIS cannot hold is in none.
+    // A path the encoding cannot hold is in none.
     bool Contains(const QString& path) const;
     bool ContainsStored(const QByteArray& storedPath) const { return stored_.contains(storedPath); }
     void InsertStored(const QByteArray& storedPath) { ++stored_[storedPath]; }
@@ -39,5 +45,6 @@ private:
 
     // How many records hold each path.
     QHash<QByteArray, int> stored_;
+    TextEncoding encoding_ = TextEncoding::ShiftJis;
     QList<QByteArray> lines_;
 };

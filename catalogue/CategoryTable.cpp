@@ -1,6 +1,6 @@
 #include "CategoryTable.h"
 
-#include "ShiftJisCodec.h"
+#include "TextCodec.h"
 
 #include <QList>
 
@@ -15,17 +15,19 @@ QStringList CategoryTable::Names() {
             QStringLiteral("未着手"), QStringLiteral("その他")};
 }
 
-QByteArray CategoryTable::Abbreviation(qint32 code) {
+QByteArray CategoryTable::Abbreviation(qint32 code, TextEncoding encoding) {
     // Encoded once; every list row shares these few texts.
-    static const QList<QByteArray> marks = [] {
+    static const auto marksIn = [](TextEncoding in) {
         QList<QByteArray> list;
         for (const QString& mark :
              {QStringLiteral("練"), QStringLiteral("終"), QStringLiteral("予"),
               QStringLiteral("未"), QStringLiteral("他")})
-            list.append(ShiftJisCodec::Encode(mark));
+            list.append(TextCodec(in).Encode(mark));
         return list;
-    }();
+    };
+    static const QList<QByteArray> shiftJis = marksIn(TextEncoding::ShiftJis);
+    static const QList<QByteArray> utf8 = marksIn(TextEncoding::Utf8);
     if (code < 0 || code >= kCategoryCount)
         return {};
-    return marks[code];
+    return (encoding == TextEncoding::Utf8 ? utf8 : shiftJis)[code];
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <core/TextEncoding.h>
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -8,6 +10,7 @@
 class CategoryTable {
 public:
     static QStringList Names();
-    // The one-character mark shown in the list (Shift-JIS), empty for any other code.
-    static QByteArray Abbreviation(qint32 code);
+    // The one-character mark shown in the list, in the catalogue's encoding;
+    // empty for any other code.
+    static QByteArray Abbreviation(qint32 code, TextEncoding encoding = TextEncoding::ShiftJis);
 };

@@ -2,7 +2,7 @@
 
 #include "RecordLine.h"
 #include "ScanControl.h"
-#include "ShiftJisCodec.h"
+#include "TextCodec.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -19,10 +19,11 @@ constexpr int kLinesPerCheck = 256;
 } // namespace
 
 MissingScoresCheck MissingScores::Find(const QList<QByteArray>& lines, const PathResolver& resolve,
-                                       ScanControl& control) {
+                                       ScanControl& control, TextEncoding encoding) {
     MissingScoresCheck check;
     control.AddTotal(static_cast<int>(lines.size()));
     std::array<QByteArray, 5> fields;
+    const TextCodec codec(encoding);
     int reported = 0;
     for (int i = 0; i < lines.size(); ++i) {
         if (i % kLinesPerCheck == 0) {
@@ -36,7 +37,7 @@ MissingScoresCheck MissingScores::Find(const QList<QByteArray>& lines, const Pat
         if (!ReadRecordFields(lines[i], fields) || fields[3].isEmpty())
             continue;
         ++check.Checked;
-        const QString path = ShiftJisCodec::Decode(fields[3]);
+        const QString path = codec.Decode(fields[3]);
         // Most paths name their file as read: one look at the disk. Only a
         // path that does not is handed to the resolver for its other spelling.
         if (QFileInfo(path).isFile())
@@ -46,7 +47,7 @@ MissingScoresCheck MissingScores::Find(const QList<QByteArray>& lines, const Pat
             if (onDisk != path && QFileInfo(onDisk).isFile())
                 continue;
         }
-        check.Records.append({i, lines[i], fields[3], path});
+        check.Records.append({i, lines[i], fields[3], path, encoding});
         control.AddFound();
     }
     control.Advance(static_cast<int>(lines.size()) - reported);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <core/TextEncoding.h>
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -12,8 +14,10 @@ class ScanControl;
 struct MissingRecord {
     int Index = -1;        // in the catalogue's lines
     QByteArray Line;       // the record line as the catalogue holds it
-    QByteArray StoredPath; // its score path, Shift-JIS
+    QByteArray StoredPath; // its score path, as stored
     QString Path;          // the same path decoded
+    // The catalogue's encoding, which a new path is stored in.
+    TextEncoding Encoding = TextEncoding::ShiftJis;
 };
 
 // What a check of the catalogue found.
@@ -49,7 +53,8 @@ public:
     // included), as when a record is opened. Done of Total counts lines,
     // Found the missing records.
     static MissingScoresCheck Find(const QList<QByteArray>& lines, const PathResolver& resolve,
-                                   ScanControl& control);
+                                   ScanControl& control,
+                                   TextEncoding encoding = TextEncoding::ShiftJis);
 
     // Every folder that holds a missing record's file, directly or in a
     // folder below it, with the counts, sorted by folder: the prefixes a

@@ -6,7 +6,7 @@
 
 RelinkProposal Relink::Propose(const MissingRecord& record, const QString& newPath) {
     const std::optional<QByteArray> line =
-        ReplaceScorePath(record.Line, ScoreFileRecord::StoredPath(newPath));
+        ReplaceScorePath(record.Line, ScoreFileRecord::StoredPath(newPath, record.Encoding));
     // A missing record came from a record line, so this never happens.
     if (!line)
         throw Exception(QStringLiteral("レコードとして読めない行です"));

@@ -29,7 +29,7 @@ struct RelinkRefusal {
 class Relink {
 public:
     // Throws Exception when newPath is not UTF-8, ELineBreakError for a line
-    // break, EEncodingError naming a character Shift-JIS cannot hold.
+    // break, EEncodingError naming a character the catalogue cannot hold.
     static RelinkProposal Propose(const MissingRecord& record, const QString& newPath);
     // One Replace for each proposal, to be committed in one save; each knows
     // where its line stood, and a line changed meanwhile is a conflict the

@@ -2,7 +2,7 @@
 
 #include "Blanks.h"
 #include "RecordLine.h"
-#include "ShiftJisCodec.h"
+#include "TextCodec.h"
 #include <core/EEncodingError.h>
 #include <core/ELineBreakError.h>
 #include <core/Exception.h>
@@ -30,24 +30,25 @@ QString ScoreFileRecord::Title(const QString& path) {
     return dot >= 0 ? name.left(dot) : name;
 }
 
-QByteArray ScoreFileRecord::StoredPath(const QString& path) {
+QByteArray ScoreFileRecord::StoredPath(const QString& path, TextEncoding encoding) {
     // A name that is not UTF-8 reads with U+FFFD in place of its odd bytes;
     // stored, it would name another file.
     if (path.contains(QChar(QChar::ReplacementCharacter)))
         throw Exception(QStringLiteral("名前が UTF-8 で書かれていないため登録できません"));
     if (path.contains(QLatin1Char('\n')) || path.contains(QLatin1Char('\r')))
         throw ELineBreakError(QStringLiteral("ファイル名やフォルダー名"));
-    return ShiftJisCodec::Encode(path);
+    return TextCodec(encoding).Encode(path);
 }
 
-QByteArray ScoreFileRecord::Line(const QString& path) {
-    const QByteArray stored = StoredPath(path);
+QByteArray ScoreFileRecord::Line(const QString& path, TextEncoding encoding) {
+    const QByteArray stored = StoredPath(path, encoding);
     const QString artist = Artist(path);
     const QString title = Title(path);
     if (Blanks::IsBlankText(artist))
         throw Exception(QStringLiteral("アーティストになるフォルダー名が空白のため登録できません"));
     if (Blanks::IsBlankText(title))
         throw Exception(QStringLiteral("曲名になるファイル名が空白のため登録できません"));
-    return BuildRecordLine(kCategory, ShiftJisCodec::Encode(artist), ShiftJisCodec::Encode(title),
-                           stored, QByteArray());
+    const TextCodec codec(encoding);
+    return BuildRecordLine(kCategory, codec.Encode(artist), codec.Encode(title), stored,
+                           QByteArray());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <core/TextEncoding.h>
+
 #include <QByteArray>
 #include <QString>
 
@@ -16,11 +18,12 @@ public:
     // The file name without what follows its last dot: "a.b.pdf" gives
     // "a.b", "README" stays "README".
     static QString Title(const QString& path);
-    // The path as a record stores it. Throws Exception when the name is not
-    // UTF-8 on disk, ELineBreakError for a line break, EEncodingError naming
-    // a character Shift-JIS cannot hold.
-    static QByteArray StoredPath(const QString& path);
+    // The path as a record of a catalogue in encoding stores it. Throws
+    // Exception when the name is not UTF-8 on disk, ELineBreakError for a
+    // line break, EEncodingError naming a character the encoding cannot hold.
+    static QByteArray StoredPath(const QString& path,
+                                 TextEncoding encoding = TextEncoding::ShiftJis);
     // The record line. Throws as StoredPath, and Exception when the artist or
     // the title would be blank (the editor saves no such record).
-    static QByteArray Line(const QString& path);
+    static QByteArray Line(const QString& path, TextEncoding encoding = TextEncoding::ShiftJis);
 };

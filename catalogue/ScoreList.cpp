@@ -3,8 +3,11 @@
 #include "CatalogueMerge.h"
 #include "CatalogueUpdate.h"
 #include "FileSnapshot.h"
+#include "TextCodec.h"
 
 #include <core/EEncodingError.h>
+#include <core/AtomicFile.h>
+#include <core/EFCreateError.h>
 #include <core/EFOpenError.h>
 #include <core/ELineBreakError.h>
 #include <core/EStringListError.h>
@@ -23,6 +26,22 @@ void CheckStorable(const QByteArray& line) {
         if (c == '\0')
             throw EEncodingError(QString(QChar(u'\0')));
     }
+}
+
+// The line in another encoding, every character kept; throws EEncodingError
+// for a character the target cannot hold.
+QByteArray Transcoded(const QByteArray& line, TextEncoding from, TextEncoding to) {
+    if (from == to || line.isEmpty())
+        return line;
+    return TextCodec(to).Encode(TextCodec(from).Decode(line));
+}
+
+// The change's lines in the encoding of the file it is applied to: another
+// copy may have switched the file since this list read it.
+CatalogueChange InEncoding(CatalogueChange change, TextEncoding from, TextEncoding to) {
+    change.oldLine = Transcoded(change.oldLine, from, to);
+    change.newLine = Transcoded(change.newLine, from, to);
+    return change;
 }
 
 } // namespace
@@ -52,8 +71,7 @@ void ScoreList::LoadOrCreateCatalogue() {
         lines = update.Lines(&tail);
         file_.RememberRead(update.Now(), std::move(tail));
     }
-    lines_ = std::move(*lines);
-    ++version_;
+    TakeIn(std::move(*lines));
 }
 
 void ScoreList::SaveCatalogue() {
@@ -92,6 +110,7 @@ void ScoreList::Sort() {
 
 void ScoreList::TakeIn(QList<QByteArray> lines) {
     lines_ = std::move(lines);
+    collator_.SetEncoding(file_.Encoding());
     ++version_;
 }
 
@@ -109,12 +128,15 @@ CommitOutcome ScoreList::Commit(const QList<CatalogueChange>& changes) {
     outcome.tookInChanges = update.ChangedElsewhere();
     QByteArray tail = file_.Tail();
     QList<QByteArray> next = outcome.tookInChanges ? update.Lines(&tail) : lines_;
-    for (const CatalogueChange& change : changes) {
+    const TextEncoding encoding =
+        outcome.tookInChanges ? TextEncodingMark::Of(update.Now().Bytes()) : Encoding();
+    for (const CatalogueChange& given : changes) {
+        const CatalogueChange change = InEncoding(given, Encoding(), encoding);
         // Counting the copies costs a pass over the lines: only when the
         // line is not where it stood.
         const int at = change.indexHint;
         const bool inPlace = at >= 0 && at < next.size() && next[at] == change.oldLine;
-        const qsizetype copy = inPlace ? 0 : CatalogueMerge::CopyNumber(lines_, change);
+        const qsizetype copy = inPlace ? 0 : CatalogueMerge::CopyNumber(lines_, given);
         if (!CatalogueMerge::Apply(next, change, change.indexHint, copy))
             outcome.conflict = true;
     }
@@ -123,9 +145,43 @@ CommitOutcome ScoreList::Commit(const QList<CatalogueChange>& changes) {
         if (!problem.isEmpty())
             outcome.versionProblem = problem + QStringLiteral("。楽譜一覧は保存しました");
     }
-    update.Replace(CatalogueFile::JoinLines(next) + tail, tail);
+    update.Replace(CatalogueFile::JoinLines(next, encoding) + tail, tail);
     TakeIn(std::move(next));
     return outcome;
+}
+
+void ScoreList::SwitchToUtf8(const QString& copyPath) {
+    CatalogueUpdate update(file_);
+    QByteArray tail = file_.Tail();
+    QList<QByteArray> lines = update.ChangedElsewhere() ? update.Lines(&tail) : lines_;
+    if (update.Now().WasRead() && TextEncodingMark::Of(update.Now().Bytes()) == TextEncoding::Utf8) {
+        // Another copy switched it already.
+        file_.RememberRead(update.Now(), std::move(tail));
+        TakeIn(std::move(lines));
+        return;
+    }
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        try {
+            lines[i] = TextCodec::ShiftJisToUtf8(lines[i]);
+        } catch (const Exception& e) {
+            throw Exception(QStringLiteral("楽譜一覧の %1 行目: %2。この行を直すか削除してから、"
+                                           "もう一度切り替えてください")
+                                .arg(i + 1)
+                                .arg(e.Message()));
+        }
+    }
+    if (update.Now().WasRead()) {
+        // The Shift-JIS file, whole, beside the catalogue: written under the
+        // catalogue's lock, before the catalogue is replaced.
+        AtomicFile copy(copyPath);
+        copy.SkipLock();
+        if (copy.Begin() != AtomicFile::Failure::None ||
+            copy.Commit(update.Now().Bytes()) != AtomicFile::Failure::None)
+            throw EFCreateError(copyPath);
+        versions_.Keep(update.Now().Bytes());
+    }
+    update.Replace(CatalogueFile::JoinLines(lines, TextEncoding::Utf8) + tail, tail);
+    TakeIn(std::move(lines));
 }
 
 void ScoreList::Reload() {
@@ -158,9 +214,16 @@ QList<CatalogueVersion> ScoreList::Versions() const {
             continue;
         CatalogueVersion version{entry.Path, entry.Time};
         QHash<QByteArray, int> unmatched = current;
+        // A version kept before the switch to UTF-8 is compared by its
+        // characters, not its bytes.
+        const TextEncoding keptEncoding = TextEncodingMark::Of(kept.Bytes());
+        const TextCodec keptCodec(keptEncoding);
+        const TextCodec codec(Encoding());
         CatalogueFile::ForEachLine(kept.Bytes(), [&](QByteArrayView line) {
             ++version.Records;
-            const auto it = unmatched.find(line.toByteArray());
+            const auto it = unmatched.find(keptEncoding == Encoding()
+                                               ? line.toByteArray()
+                                               : codec.EncodeLossy(keptCodec.Decode(line)));
             if (it == unmatched.end() || *it == 0)
                 ++version.Added;
             else

@@ -68,6 +68,15 @@ public:
     // when the catalogue now cannot be kept first, and the failures of
     // SaveCatalogue.
     void Restore(const QString& versionPath);
+    // The encoding of the lines: Shift-JIS, or UTF-8 once the user switched.
+    TextEncoding Encoding() const { return file_.Encoding(); }
+    // Switches a Shift-JIS catalogue to UTF-8 in one save, taking in what was
+    // changed elsewhere first: every line holds the same characters after.
+    // The Shift-JIS file is kept whole as copyPath (and as a version) before
+    // it is replaced. Throws Exception naming a line that is not Shift-JIS
+    // text (nothing changed then), EFCreateError when the copy or the
+    // catalogue cannot be written, and the failures of SaveCatalogue.
+    void SwitchToUtf8(const QString& copyPath);
     // Where versions are kept, and the clock they are named by.
     CatalogueVersions& KeptVersions() { return versions_; }
 

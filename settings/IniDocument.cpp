@@ -1,7 +1,7 @@
 #include "IniDocument.h"
 
 #include "IniLine.h"
-#include <core/ShiftJisBytes.h>
+#include <core/TextBytes.h>
 
 namespace {
 
@@ -72,7 +72,8 @@ struct IniDocument::Found {
     qsizetype valueEnd = 0;
 };
 
-IniDocument::IniDocument(QByteArray bytes) : bytes_(std::move(bytes)) {}
+IniDocument::IniDocument(QByteArray bytes, TextEncoding encoding)
+    : bytes_(std::move(bytes)), encoding_(encoding) {}
 
 IniDocument::Found IniDocument::Find(QByteArrayView section, QByteArrayView key) const {
     Found found;
@@ -80,11 +81,11 @@ IniDocument::Found IniDocument::Find(QByteArrayView section, QByteArrayView key)
     for (qsizetype pos = 0; pos < all.size();) {
         const LineSpan span = NextLine(all, pos);
         pos = span.end;
-        const IniLine line = IniLine::Parse(all.sliced(span.start, span.contentEnd - span.start));
+        const IniLine line = IniLine::Parse(all.sliced(span.start, span.contentEnd - span.start), encoding_);
         if (line.kind() == IniLine::Kind::Section) {
             if (found.section)
                 break; // only the first matching section counts
-            found.section = ShiftJisBytes::EqualIgnoringAsciiCase(line.name(), section);
+            found.section = TextBytes::EqualIgnoringAsciiCase(encoding_, line.name(), section);
         }
         if (!found.section)
             continue;
@@ -93,7 +94,7 @@ IniDocument::Found IniDocument::Find(QByteArrayView section, QByteArrayView key)
         found.keyInsertAt = span.end;
         found.insertNeedsLineEnd = span.end == span.contentEnd;
         if (line.kind() == IniLine::Kind::Key &&
-            ShiftJisBytes::EqualIgnoringAsciiCase(line.name(), key)) {
+            TextBytes::EqualIgnoringAsciiCase(encoding_, line.name(), key)) {
             found.key = true;
             found.valueStart = span.start + line.valueStart();
             found.valueEnd = span.start + line.valueEnd();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <core/TextEncoding.h>
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <optional>
@@ -9,7 +11,8 @@
 // section and key win, and an edit touches only the bytes it must.
 class IniDocument {
 public:
-    explicit IniDocument(QByteArray bytes = {});
+    // bytes: the file's text after its byte-order mark, in encoding.
+    explicit IniDocument(QByteArray bytes = {}, TextEncoding encoding = TextEncoding::ShiftJis);
 
     const QByteArray& bytes() const { return bytes_; }
 
@@ -29,4 +32,5 @@ private:
     Found Find(QByteArrayView section, QByteArrayView key) const;
 
     QByteArray bytes_;
+    TextEncoding encoding_;
 };

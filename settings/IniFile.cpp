@@ -4,7 +4,8 @@
 #include <core/AtomicFile.h>
 #include <core/EIniFileException.h>
 #include <core/ELineBreakError.h>
-#include <core/ShiftJisBytes.h>
+#include <core/Exception.h>
+#include <core/TextBytes.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,13 +28,23 @@ std::optional<QByteArray> ReadAll(const QString& path) {
     return bytes;
 }
 
+// The document of a file's bytes, read in the encoding its mark declares.
+IniDocument DocumentOf(QByteArrayView bytes) {
+    return IniDocument(TextEncodingMark::Body(bytes).toByteArray(), TextEncodingMark::Of(bytes));
+}
+
 } // namespace
 
 IniFile::IniFile(QString path) : path_(std::move(path)) {}
 
 bool IniFile::ValueExists(const QByteArray& section, const QByteArray& key) const {
     const std::optional<QByteArray> bytes = ReadAll(path_);
-    return bytes && IniDocument(*bytes).Value(section, key).has_value();
+    return bytes && DocumentOf(*bytes).Value(section, key).has_value();
+}
+
+TextEncoding IniFile::Encoding() const {
+    const std::optional<QByteArray> bytes = ReadAll(path_);
+    return bytes ? TextEncodingMark::Of(*bytes) : TextEncoding::ShiftJis;
 }
 
 QByteArray IniFile::ReadString(const QByteArray& section, const QByteArray& key,
@@ -41,23 +52,23 @@ QByteArray IniFile::ReadString(const QByteArray& section, const QByteArray& key,
     const std::optional<QByteArray> bytes = ReadAll(path_);
     if (!bytes)
         return fallback;
-    const std::optional<QByteArray> value = IniDocument(*bytes).Value(section, key);
+    const std::optional<QByteArray> value = DocumentOf(*bytes).Value(section, key);
     if (!value)
         return fallback;
-    return ShiftJisBytes::LeftChars(*value, kMaxValueChars).toByteArray();
+    return TextBytes::LeftChars(TextEncodingMark::Of(*bytes), *value, kMaxValueChars).toByteArray();
 }
 
-void IniFile::CheckValue(const QByteArray& value) {
+void IniFile::CheckValue(const QByteArray& value, TextEncoding encoding) {
     // A line break would end the line early and inject lines of its own.
     if (HasLineBreak(value))
         throw ELineBreakError(QStringLiteral("設定の値"));
-    if (ShiftJisBytes::LeftChars(value, kMaxValueChars).size() != value.size())
+    if (TextBytes::LeftChars(encoding, value, kMaxValueChars).size() != value.size())
         throw EIniFileException::ValueTooLong(kMaxValueChars);
 }
 
 void IniFile::WriteString(const QByteArray& section, const QByteArray& key,
-                          const QByteArray& value) {
-    CheckValue(value);
+                          const QByteArray& value, TextEncoding encoding) {
+    CheckValue(value, encoding);
     if (HasLineBreak(section) || HasLineBreak(key))
         throw ELineBreakError(QStringLiteral("設定の名前"));
 
@@ -70,8 +81,36 @@ void IniFile::WriteString(const QByteArray& section, const QByteArray& key,
     if (!old) // rewriting a file we cannot read would lose its content
         throw EIniFileException(shownPath);
 
-    IniDocument document(std::move(*old));
+    const TextEncoding fileEncoding = old->isEmpty() ? encoding : TextEncodingMark::Of(*old);
+    if (fileEncoding != encoding)
+        throw Exception(QStringLiteral("%1 の文字コードが他の場所で切り替えられました。"
+                                       "もう一度操作してください")
+                            .arg(shownPath));
+    IniDocument document = DocumentOf(*old);
     document.SetValue(section, key, value);
-    if (file.Commit(document.bytes()) != AtomicFile::Failure::None)
+    const QByteArray bytes = TextEncodingMark::For(encoding).toByteArray() + document.bytes();
+    if (file.Commit(bytes) != AtomicFile::Failure::None)
+        throw EIniFileException(shownPath);
+}
+
+void IniFile::SwitchToUtf8(const Transcoder& toUtf8, const QString& copyPath) {
+    const QString shownPath = QFileInfo(path_).absoluteFilePath();
+    AtomicFile file(path_);
+    if (file.Begin() != AtomicFile::Failure::None)
+        throw EIniFileException(shownPath);
+    if (!QFileInfo::exists(path_))
+        return;
+    const std::optional<QByteArray> old = ReadAll(path_);
+    if (!old)
+        throw EIniFileException(shownPath);
+    if (TextEncodingMark::Of(*old) == TextEncoding::Utf8)
+        return;
+    const QByteArray converted = TextEncodingMark::kUtf8.toByteArray() + toUtf8(*old);
+    // The Shift-JIS file stays beside it, whole, before it is replaced.
+    AtomicFile copy(copyPath);
+    copy.SkipLock();
+    if (copy.Begin() != AtomicFile::Failure::None || copy.Commit(*old) != AtomicFile::Failure::None)
+        throw EIniFileException(QFileInfo(copyPath).absoluteFilePath());
+    if (file.Commit(converted) != AtomicFile::Failure::None)
         throw EIniFileException(shownPath);
 }

@@ -1,6 +1,6 @@
 #include "IniLine.h"
 
-#include <core/ShiftJisBytes.h>
+#include <core/TextBytes.h>
 
 namespace {
 
@@ -29,7 +29,7 @@ QByteArrayView Trimmed(QByteArrayView text, qsizetype from, qsizetype to) {
 
 } // namespace
 
-IniLine IniLine::Parse(QByteArrayView content) {
+IniLine IniLine::Parse(QByteArrayView content, TextEncoding encoding) {
     IniLine line;
     const qsizetype first = SkipBlanks(content, 0, content.size());
     if (first == content.size())
@@ -39,7 +39,7 @@ IniLine IniLine::Parse(QByteArrayView content) {
         return line;
     }
     if (content[first] == '[') {
-        const qsizetype close = ShiftJisBytes::LastIndexOfChar(content, ']');
+        const qsizetype close = TextBytes::LastIndexOfChar(encoding, content, ']');
         if (close > first) {
             line.kind_ = Kind::Section;
             line.name_ = Trimmed(content, first + 1, close);

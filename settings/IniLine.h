@@ -1,5 +1,7 @@
 #pragma once
 
+#include <core/TextEncoding.h>
+
 #include <QByteArrayView>
 
 // One line of a settings file (without its line end), classified the way the
@@ -14,7 +16,7 @@ public:
         Other,   // any other text: no key, but part of its section
     };
 
-    static IniLine Parse(QByteArrayView content);
+    static IniLine Parse(QByteArrayView content, TextEncoding encoding = TextEncoding::ShiftJis);
 
     Kind kind() const { return kind_; }
     // The section's or key's name, trimmed of blanks.

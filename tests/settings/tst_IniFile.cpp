@@ -3,11 +3,13 @@
 #include <core/AtomicFile.h>
 #include <core/EIniFileException.h>
 #include <core/ELineBreakError.h>
+#include <core/Exception.h>
 #include <settings/IniFile.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +23,10 @@ namespace {
 QByteArray Sjis(const char* utf8) {
     QStringEncoder encoder("windows-31j");
     return encoder.encode(QString::fromUtf8(utf8));
+}
+
+QByteArray Utf8File(const char* utf8) {
+    return QByteArray("\xEF\xBB\xBF") + QByteArray(utf8);
 }
 
 // A write leaves the file and the save's lock file, nothing else.
@@ -207,8 +213,9 @@ private slots:
         QTest::newRow("value shortened to empty")
             << true << QByteArray("[folder]\r\ndefault=/old\r\n") << QByteArray()
             << QByteArray("[folder]\r\ndefault=\r\n");
-        // Bytes the reader skips or never sees stay too: a BOM, a NUL, odd bytes.
-        const QByteArray odd = QByteArray("\xEF\xBB\xBF", 3) + Sjis("[設定]\r\nユーザー=ソ\r\n") +
+        // Bytes the reader skips or never sees stay too: a NUL, odd bytes. (A
+        // byte-order mark makes the file UTF-8: see the UTF-8 cases.)
+        const QByteArray odd = Sjis("[設定]\r\nユーザー=ソ\r\n") +
                                QByteArray("\0x\x81\r\n\xFF\r\n", 8) + "[folder]\r\n";
         QTest::newRow("other bytes kept")
             << true << odd << Sjis("/楽譜") << odd + "default=" + Sjis("/楽譜") + "\r\n";
@@ -403,6 +410,116 @@ private slots:
         const IniFile ini(path());
         QVERIFY(ini.ValueExists("folder", "default"));
         QCOMPARE(ini.ReadString("folder", "default", {}), folder);
+    }
+
+    // ------------------------------------------------------------ UTF-8 files
+
+    // A file that starts with the UTF-8 mark is read and written as UTF-8,
+    // the mark kept; names and values step over whole UTF-8 characters.
+    void utf8File_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("section");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("value replaced, mark kept")
+            << Utf8File("[folder]\r\ndefault=/old\r\n") << QByteArray("folder")
+            << Utf8File("[folder]\r\ndefault=/Björk/楽譜\r\n");
+        // あ is E3 81 82: read as Shift-JIS pairs, 82 5D would swallow the "]".
+        QTest::newRow("section ending in a Japanese character")
+            << Utf8File("[あ]\r\ndefault=/old\r\n") << QByteArray("あ")
+            << Utf8File("[あ]\r\ndefault=/Björk/楽譜\r\n");
+        QTest::newRow("no file: made in UTF-8")
+            << QByteArray() << QByteArray("folder")
+            << Utf8File("[folder]\r\ndefault=/Björk/楽譜\r\n");
+        QTest::newRow("only the mark")
+            << Utf8File("") << QByteArray("folder")
+            << Utf8File("[folder]\r\ndefault=/Björk/楽譜\r\n");
+    }
+    void utf8File() {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, section);
+        QFETCH(QByteArray, after);
+        if (!before.isNull())
+            writeFile(before);
+        const QByteArray value = "/Björk/楽譜";
+        IniFile(path()).WriteString(section, "default", value, TextEncoding::Utf8);
+        QCOMPARE(readFile(), after);
+        const IniFile ini(path());
+        QCOMPARE(ini.Encoding(), TextEncoding::Utf8);
+        QVERIFY(ini.ValueExists(section, "DEFAULT"));
+        QCOMPARE(ini.ReadString(section, "default", {}), value);
+    }
+
+    // A value in one encoding never goes into a file of the other: another
+    // copy may have switched the file since the value was encoded.
+    void writeInTheOtherEncodingIsRefused_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<int>("encoding");
+        QTest::newRow("Shift-JIS value, UTF-8 file")
+            << Utf8File("[folder]\r\ndefault=/old\r\n") << int(TextEncoding::ShiftJis);
+        QTest::newRow("UTF-8 value, Shift-JIS file")
+            << QByteArray("[folder]\r\ndefault=/old\r\n") << int(TextEncoding::Utf8);
+    }
+    void writeInTheOtherEncodingIsRefused() {
+        QFETCH(QByteArray, before);
+        QFETCH(int, encoding);
+        writeFile(before);
+        QVERIFY_THROWS_EXCEPTION(Exception, IniFile(path()).WriteString(
+                                                "folder", "default", "/new",
+                                                static_cast<TextEncoding>(encoding)));
+        QCOMPARE(readFile(), before);
+    }
+
+    // The limit counts characters: 2047 two-byte UTF-8 characters fit, and a
+    // longer value reads back cut after a whole character.
+    void utf8ValueLimitCountsCharacters() {
+        const QByteArray fits = QString(IniFile::kMaxValueChars, QChar(0xE9)).toUtf8();
+        IniFile::CheckValue(fits, TextEncoding::Utf8);
+        QVERIFY_THROWS_EXCEPTION(EIniFileException,
+                                 IniFile::CheckValue(fits + "x", TextEncoding::Utf8));
+        writeFile(Utf8File("[folder]\r\ndefault=") + fits + "\xC3\xA9\xC3\xA9\r\n");
+        QCOMPARE(IniFile(path()).ReadString("folder", "default", {}), fits);
+    }
+
+    void switchToUtf8() {
+        const QByteArray before =
+            Sjis("; 設定\r\n[folder]\r\ndefault=/home/ユーザー/表示\r\n[view]\r\nx=1");
+        writeFile(before);
+        const QString copy = dir_.filePath(QStringLiteral("fretmara.sjis.ini"));
+        const IniFile::Transcoder toUtf8 = [](QByteArrayView bytes) {
+            return QStringDecoder("windows-31j").decode(bytes).operator QString().toUtf8();
+        };
+        IniFile(path()).SwitchToUtf8(toUtf8, copy);
+        QCOMPARE(readFile(), Utf8File("; 設定\r\n[folder]\r\ndefault=/home/ユーザー/表示\r\n"
+                                      "[view]\r\nx=1"));
+        QFile kept(copy);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), before);
+        QCOMPARE(IniFile(path()).ReadString("folder", "default", {}),
+                 QByteArray("/home/ユーザー/表示"));
+
+        // Once UTF-8, a second switch changes nothing.
+        QVERIFY(QFile::remove(copy));
+        const QByteArray switched = readFile();
+        IniFile(path()).SwitchToUtf8(toUtf8, copy);
+        QCOMPARE(readFile(), switched);
+        QVERIFY(!QFile::exists(copy));
+    }
+
+    void switchToUtf8LeavesAMissingOrUnreadableTextAlone() {
+        const QString copy = dir_.filePath(QStringLiteral("fretmara.sjis.ini"));
+        const IniFile::Transcoder fails = [](QByteArrayView) -> QByteArray {
+            throw Exception(QStringLiteral("unreadable"));
+        };
+        // No file: nothing made.
+        IniFile(path()).SwitchToUtf8(fails, copy);
+        QVERIFY(!QFile::exists(path()));
+        QVERIFY(!QFile::exists(copy));
+        // A text that cannot be read: the file stays as it was.
+        const QByteArray before("[folder]\r\ndefault=\x81\r\n");
+        writeFile(before);
+        QVERIFY_THROWS_EXCEPTION(Exception, IniFile(path()).SwitchToUtf8(fails, copy));
+        QCOMPARE(readFile(), before);
+        QVERIFY(!QFile::exists(copy));
     }
 
     void writeProtected_data() {

@@ -223,7 +223,9 @@ void LibraryTools::RelinkByFolder(const QList<MissingRecord>& missing, const Mis
     PrefixRelinkPlan plan;
     Application().RunWithProgress(
         QStringLiteral("楽譜の確認"),
-        [&] { plan = PrefixRelink::Plan(missing, oldFolder, newFolder, &PathOnDisk::Resolve, control); },
+        [&] {
+            plan = PrefixRelink::Plan(missing, oldFolder, newFolder, &PathOnDisk::Resolve, control);
+        },
         [&] {
             return QStringLiteral("%1 の下を確かめています… 見つかった楽譜：%2 件")
                 .arg(newFolder, Count(control.Found()));

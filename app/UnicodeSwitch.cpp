@@ -16,11 +16,12 @@ bool UnicodeSwitch::Mends(const EEncodingError& refusal, TextEncoding catalogue,
 
 QString UnicodeSwitch::Question(const EEncodingError& refusal) {
     return refusal.Message() +
-           QStringLiteral("。\n\n楽譜一覧と設定ファイルを Unicode (UTF-8) に切り替えると保存できます。"
-                          "切り替えたあとは、元の Windows 版のプログラムではこの楽譜一覧と設定を"
-                          "読めなくなります。今の Shift-JIS のファイルは「楽譜一覧.sjis.csv」などの"
-                          "名前で同じフォルダーに残ります（戻し方はヘルプの「Unicode の楽譜一覧」）。"
-                          "\n\nUnicode (UTF-8) に切り替えますか？");
+           QStringLiteral(
+               "。\n\n楽譜一覧と設定ファイルを Unicode (UTF-8) に切り替えると保存できます。"
+               "切り替えたあとは、元の Windows 版のプログラムではこの楽譜一覧と設定を"
+               "読めなくなります。今の Shift-JIS のファイルは「楽譜一覧.sjis.csv」などの"
+               "名前で同じフォルダーに残ります（戻し方はヘルプの「Unicode の楽譜一覧」）。"
+               "\n\nUnicode (UTF-8) に切り替えますか？");
 }
 
 QString UnicodeSwitch::Run(ScoreList& list, const QString& settingsPath) {

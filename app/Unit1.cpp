@@ -373,9 +373,8 @@ bool TForm1::EditorHoldsTyping() const {
 QByteArray TForm1::RecordLineFromEditor() const {
     // The not-found notice is never stored: the record keeps its stored path.
     const TextCodec codec = Codec();
-    const QByteArray path = StaticText1->Caption() == kNotFound
-                                ? loadedPath_
-                                : codec.Encode(StaticText1->Caption());
+    const QByteArray path =
+        StaticText1->Caption() == kNotFound ? loadedPath_ : codec.Encode(StaticText1->Caption());
     return BuildRecordLine(ComboBox1->ItemIndex(), codec.Encode(LabeledEdit1->Text()),
                            codec.Encode(LabeledEdit2->Text()), path,
                            codec.Encode(OneLine(Memo1->Text())));
@@ -447,7 +446,8 @@ void TForm1::BitBtn2Click() {
         const int index = LoadedRecordIndex(loadedIndex);
         if (index < 0)
             throw Exception(QStringLiteral(
-                "編集中の内容は一覧のどのレコードから読み込んだものでもないため、変更保存できません。"
+                "編集中の内容は一覧のどのレコードから読み込んだものでもないため、変更保存できません"
+                "。"
                 "変更するレコードを一覧から選び直してください。新しいレコードとして登録するには、"
                 "「新規追加」ボタンを押してから入力し、「追加保存」を押してください"));
         Save({CatalogueChange::Kind::Replace, ScoreList->Get(index), line, index});
@@ -473,8 +473,7 @@ void TForm1::OfferingUnicode(const std::function<void()>& command) {
     };
     const QByteArray loadedLine = inUtf8(loadedLine_);
     const QByteArray loadedPath = inUtf8(loadedPath_);
-    const QString done =
-        UnicodeSwitch::Run(*ScoreList, SettingsPath(environment_.ExecutablePath));
+    const QString done = UnicodeSwitch::Run(*ScoreList, SettingsPath(environment_.ExecutablePath));
     loadedLine_ = loadedLine;
     loadedPath_ = loadedPath;
     RefreshKeepingEditor();

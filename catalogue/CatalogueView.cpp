@@ -87,8 +87,8 @@ CatalogueView ComputeCatalogueView(ScoreList& scoreList, bool categoryFilterOn,
     CatalogueViewCache& cache = scoreList.ViewCache();
     const TextEncoding encoding = scoreList.Encoding();
     cache.Update(scoreList.Lines(), scoreList.Version(), scoreList.Collator(), encoding);
-    const auto startsWith = encoding == TextEncoding::Utf8 ? Utf8ArtistStartsWith
-                                                           : ArtistStartsWith;
+    const auto startsWith =
+        encoding == TextEncoding::Utf8 ? Utf8ArtistStartsWith : ArtistStartsWith;
     view.Groups = cache.Groups();
     const QList<ListRow>& rows = cache.Rows();
     if (!categoryFilterOn && artistFilter.isEmpty()) {

@@ -5,8 +5,8 @@
 #include "FileSnapshot.h"
 #include "TextCodec.h"
 
-#include <core/EEncodingError.h>
 #include <core/AtomicFile.h>
+#include <core/EEncodingError.h>
 #include <core/EFCreateError.h>
 #include <core/EFOpenError.h>
 #include <core/ELineBreakError.h>
@@ -154,7 +154,8 @@ void ScoreList::SwitchToUtf8(const QString& copyPath) {
     CatalogueUpdate update(file_);
     QByteArray tail = file_.Tail();
     QList<QByteArray> lines = update.ChangedElsewhere() ? update.Lines(&tail) : lines_;
-    if (update.Now().WasRead() && TextEncodingMark::Of(update.Now().Bytes()) == TextEncoding::Utf8) {
+    if (update.Now().WasRead() &&
+        TextEncodingMark::Of(update.Now().Bytes()) == TextEncoding::Utf8) {
         // Another copy switched it already.
         file_.RememberRead(update.Now(), std::move(tail));
         TakeIn(std::move(lines));

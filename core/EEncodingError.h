@@ -9,7 +9,8 @@
 // offending character.
 class EEncodingError : public Exception {
 public:
-    explicit EEncodingError(const QString& character, const QString& encoding = QStringLiteral("Shift-JIS"))
+    explicit EEncodingError(const QString& character,
+                            const QString& encoding = QStringLiteral("Shift-JIS"))
         : Exception(QStringLiteral("「%1」(U+%2) は %3 で保存できない文字です")
                         .arg(character,
                              QString::number(character.toUcs4().value(0), 16)

@@ -40,8 +40,7 @@ qsizetype TextBytes::CharLength(TextEncoding encoding, QByteArrayView text, qsiz
                                           : ShiftJisBytes::CharLength(text, pos);
 }
 
-bool TextBytes::EqualIgnoringAsciiCase(TextEncoding encoding, QByteArrayView a,
-                                       QByteArrayView b) {
+bool TextBytes::EqualIgnoringAsciiCase(TextEncoding encoding, QByteArrayView a, QByteArrayView b) {
     if (encoding == TextEncoding::ShiftJis)
         return ShiftJisBytes::EqualIgnoringAsciiCase(a, b);
     // No byte of a UTF-8 sequence is below 0x80, so bytes compare one by one.

@@ -81,7 +81,8 @@ IniDocument::Found IniDocument::Find(QByteArrayView section, QByteArrayView key)
     for (qsizetype pos = 0; pos < all.size();) {
         const LineSpan span = NextLine(all, pos);
         pos = span.end;
-        const IniLine line = IniLine::Parse(all.sliced(span.start, span.contentEnd - span.start), encoding_);
+        const IniLine line =
+            IniLine::Parse(all.sliced(span.start, span.contentEnd - span.start), encoding_);
         if (line.kind() == IniLine::Kind::Section) {
             if (found.section)
                 break; // only the first matching section counts

@@ -66,8 +66,8 @@ void IniFile::CheckValue(const QByteArray& value, TextEncoding encoding) {
         throw EIniFileException::ValueTooLong(kMaxValueChars);
 }
 
-void IniFile::WriteString(const QByteArray& section, const QByteArray& key,
-                          const QByteArray& value, TextEncoding encoding) {
+void IniFile::WriteString(const QByteArray& section, const QByteArray& key, const QByteArray& value,
+                          TextEncoding encoding) {
     CheckValue(value, encoding);
     if (HasLineBreak(section) || HasLineBreak(key))
         throw ELineBreakError(QStringLiteral("設定の名前"));

@@ -56,8 +56,7 @@ public:
     // EIniFileException::ValueTooLong for one of more than kMaxValueChars
     // characters (a double-byte character counts once), which could never be
     // read back whole.
-    static void CheckValue(const QByteArray& value,
-                           TextEncoding encoding = TextEncoding::ShiftJis);
+    static void CheckValue(const QByteArray& value, TextEncoding encoding = TextEncoding::ShiftJis);
 
 private:
     QString path_;

@@ -5,6 +5,7 @@
 
 #include "TestFiles.h"
 #include <app/TabSite.h>
+#include <catalogue/ScoreList.h>
 #include <catalogue/ShiftJisCodec.h>
 #include <forms/FolderWatch.h>
 #include <forms/TApplication.h>
@@ -747,22 +748,29 @@ private slots:
         QFETCH(QString, folder);
         QFETCH(QString, file);
         QFETCH(QString, message);
+        // A name Shift-JIS cannot hold is refused with the offer of UTF-8,
+        // answered "No" here; any other is refused outright.
+        const bool offered = message == QStringLiteral("Shift-JIS");
+        const QStringList& told = offered ? fx->questions : fx->errors;
         MakeTree(T(), {folder + "/", folder + "/" + file});
         TForm1& f = Start();
         f.DirectoryListBox1->SetDirectory(T(folder));
         QCOMPARE(Items(f.FileListBox1), QStringList{file});
         const QStringList before = Editor(f);
+        fx->answers = {false};
         DoubleClick(f.FileListBox1->viewport(), ItemCentre(f.FileListBox1, file));
-        QCOMPARE(fx->errors.size(), 1);
-        QVERIFY2(fx->errors[0].contains(message), qPrintable(fx->errors[0]));
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].contains(message), qPrintable(told[0]));
         QCOMPARE(Editor(f), before);
 
         // Nor through "この楽譜に変更".
-        fx->answers = {true};
+        fx->answers = {offered ? false : true};
         ChooseFromFileMenu(f, f.N3, ItemCentre(f.FileListBox1, file));
-        QCOMPARE(fx->errors.size(), 2);
-        QVERIFY2(fx->errors[1].contains(message), qPrintable(fx->errors[1]));
+        QCOMPARE(told.size(), 2);
+        QVERIFY2(told[1].contains(message), qPrintable(told[1]));
         QCOMPARE(Editor(f), before);
+        QCOMPARE(fx->errors.size(), offered ? 0 : 2);
+        QCOMPARE(f.ScoreList->Encoding(), TextEncoding::ShiftJis);
     }
 
     void unstorableFolderIsNotMadeTheDefault_data() {
@@ -778,19 +786,28 @@ private slots:
     void unstorableFolderIsNotMadeTheDefault() {
         QFETCH(QString, folder);
         QFETCH(QString, message);
+        const bool offered = message == QStringLiteral("Shift-JIS");
         MakeTree(T(), {folder + "/"});
         TForm1& f = Start();
         f.DirectoryListBox1->SetDirectory(T(folder));
-        fx->answers = {true};
+        // "No" to the offer of UTF-8; a folder refused outright is refused
+        // before the question is asked.
+        fx->answers = {false, true};
         ChooseFromDirectoryMenu(f);
-        QCOMPARE(fx->errors.size(), 1);
-        QVERIFY2(fx->errors[0].contains(message), qPrintable(fx->errors[0]));
-        // Refused before the question is asked.
-        QVERIFY(fx->questions.isEmpty());
+        if (offered) {
+            QVERIFY(fx->errors.isEmpty());
+            QCOMPARE(fx->questions.size(), 1);
+            QVERIFY2(fx->questions[0].contains(message), qPrintable(fx->questions[0]));
+        } else {
+            QCOMPARE(fx->errors.size(), 1);
+            QVERIFY2(fx->errors[0].contains(message), qPrintable(fx->errors[0]));
+            QVERIFY(fx->questions.isEmpty());
+        }
         QVERIFY(!QFile::exists(fx->SettingsFilePath()));
         QCOMPARE(f.Label3->Caption(), kFolderPrompt);
         QCOMPARE(f.StatusBar1->PanelText(2), kStatusPrompt);
         QCOMPARE(f.ShellTreeView1->Root(), TShellTreeView::DesktopRoot);
+        QCOMPARE(f.ScoreList->Encoding(), TextEncoding::ShiftJis);
     }
 
     // ------------------------------------------------------------ the default folder

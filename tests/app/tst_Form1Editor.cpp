@@ -393,11 +393,16 @@ private slots:
         TForm1& f = fx.Create();
         TypeRecord(f, artist, "B");
         f.Memo1->SetText(memo);
+        // The refusal offers the switch to UTF-8; "No" leaves everything.
+        fx.answers = {false};
         f.BitBtn1->click();
-        QCOMPARE(fx.errors.size(), 1);
-        QVERIFY(fx.errors[0].contains(QStringLiteral("Shift-JIS")));
+        QVERIFY(fx.errors.isEmpty());
+        QCOMPARE(fx.questions.size(), 1);
+        QVERIFY(fx.questions[0].contains(QStringLiteral("Shift-JIS")));
+        QVERIFY(fx.questions[0].contains(QStringLiteral("UTF-8")));
         QCOMPARE(fx.ReadCatalogue(), QByteArray());
         QCOMPARE(f.ScoreList->Count(), 0);
+        QCOMPARE(f.ScoreList->Encoding(), TextEncoding::ShiftJis);
         QCOMPARE(f.LabeledEdit1->Text(), artist);
         QCOMPARE(f.Memo1->Text(), memo);
         QVERIFY(f.BitBtn1->isEnabled());

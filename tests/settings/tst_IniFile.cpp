@@ -427,12 +427,10 @@ private slots:
         QTest::newRow("section ending in a Japanese character")
             << Utf8File("[あ]\r\ndefault=/old\r\n") << QByteArray("あ")
             << Utf8File("[あ]\r\ndefault=/Björk/楽譜\r\n");
-        QTest::newRow("no file: made in UTF-8")
-            << QByteArray() << QByteArray("folder")
-            << Utf8File("[folder]\r\ndefault=/Björk/楽譜\r\n");
-        QTest::newRow("only the mark")
-            << Utf8File("") << QByteArray("folder")
-            << Utf8File("[folder]\r\ndefault=/Björk/楽譜\r\n");
+        QTest::newRow("no file: made in UTF-8") << QByteArray() << QByteArray("folder")
+                                                << Utf8File("[folder]\r\ndefault=/Björk/楽譜\r\n");
+        QTest::newRow("only the mark") << Utf8File("") << QByteArray("folder")
+                                       << Utf8File("[folder]\r\ndefault=/Björk/楽譜\r\n");
     }
     void utf8File() {
         QFETCH(QByteArray, before);
@@ -463,9 +461,9 @@ private slots:
         QFETCH(QByteArray, before);
         QFETCH(int, encoding);
         writeFile(before);
-        QVERIFY_THROWS_EXCEPTION(Exception, IniFile(path()).WriteString(
-                                                "folder", "default", "/new",
-                                                static_cast<TextEncoding>(encoding)));
+        QVERIFY_THROWS_EXCEPTION(Exception,
+                                 IniFile(path()).WriteString("folder", "default", "/new",
+                                                             static_cast<TextEncoding>(encoding)));
         QCOMPARE(readFile(), before);
     }
 

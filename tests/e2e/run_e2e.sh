@@ -343,6 +343,42 @@ done
 [ "$(wc -l < "$catalogue")" -eq 4 ] || fail "catalogue [$(iconv -f CP932 -t UTF-8 "$catalogue")]"
 pass "two windows on one catalogue"
 
+# ---------------------------------------------------------------- a name Shift-JIS cannot hold
+
+# The board on "Björk" (the settings file already UTF-8, the catalogue
+# still Shift-JIS: each file says what it is): double-clicking "Jóga.pdf" offers the switch to
+# UTF-8; "Yes", the default button, switches the catalogue (its Shift-JIS
+# bytes kept beside it) and takes the file; the add-save stores the name.
+mkdir -p "$work/scores/Björk"
+printf 'x' > "$work/scores/Björk/Jóga.pdf"
+printf '\xEF\xBB\xBF[folder]\r\ndefault=%s\r\n' "$work/scores/Björk" > "$prog/fretmara.ini"
+cp "$catalogue" "$work/before-switch.csv"
+start
+attach
+settled 678 37 366 417
+# The first record's folder is the board's at start: the shell pane's
+# tree, rooted at the default folder, moves the board to "Björk".
+click $((678 + 228 + 40)) 9
+wait_until "the board not on Björk" settled 678 37 228 417
+click $NEW_RECORD # a record is loaded at start: add mode first
+xdotool mousemove --sync $(at $FIRST_FILE) click --repeat 2 --delay 80 1
+wait_for question_box "offer of UTF-8"
+shot unicode-offer
+xdotool windowactivate --sync "$found" key Return
+wait_until "the file not taken" settled 201 1 473 172
+click $ADD_SAVE
+wait_until "nothing added" grep -q 'Jóga' "$catalogue"
+shot unicode-added
+quit_by_menu
+[ "$(head -c 3 "$catalogue" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "the catalogue is not UTF-8"
+cmp -s "$prog/楽譜一覧.sjis.csv" "$work/before-switch.csv" || fail "the Shift-JIS copy differs"
+[ "$(grep -c '"Björk ","Jóga "' "$catalogue")" -eq 1 ] || fail "Jóga not stored: [$(cat "$catalogue")]"
+[ "$(grep -c '"ギター弾き "' "$catalogue")" -eq 1 ] || fail "the records before lost in the switch"
+pass "a name Shift-JIS cannot hold, after the switch to UTF-8"
+# The switch locked the settings file as root; the next runs are an
+# ordinary user's, whose first settings save makes its own lock file.
+rm -f "$prog/.fretmara.ini.lock"
+
 # ---------------------------------------------------------------- start folders
 
 # Started in a folder it cannot read (as an ordinary user: root reads

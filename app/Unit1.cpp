@@ -446,10 +446,10 @@ void TForm1::BitBtn2Click() {
         const int index = LoadedRecordIndex(loadedIndex);
         if (index < 0)
             throw Exception(QStringLiteral(
-                "編集中の内容は一覧のどのレコードから読み込んだものでもないため、変更保存できません"
-                "。"
-                "変更するレコードを一覧から選び直してください。新しいレコードとして登録するには、"
-                "「新規追加」ボタンを押してから入力し、「追加保存」を押してください"));
+                "編集中の内容は一覧のどのレコードから読み込んだものでもないため、"
+                "変更保存できません。変更するレコードを一覧から選び直してください。"
+                "新しいレコードとして登録するには、「新規追加」ボタンを押してから入力し、"
+                "「追加保存」を押してください"));
         Save({CatalogueChange::Kind::Replace, ScoreList->Get(index), line, index});
         RefreshList();
     });

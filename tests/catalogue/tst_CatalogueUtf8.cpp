@@ -194,6 +194,12 @@ private slots:
         QCOMPARE(versions[0].Added, 0);
         QCOMPARE(versions[0].Removed, 0);
 
+        // Restoring that version brings the Shift-JIS catalogue back whole.
+        list.Restore(versions[0].Path);
+        QCOMPARE(list.Encoding(), TextEncoding::ShiftJis);
+        QCOMPARE(ReadBytes(FileIn(dir)), before);
+        QCOMPARE(ComputeCatalogueView(list, false, 0, Sjis("ソ")).Rows.size(), 1);
+
         // Undone by hand: the copy put back is the catalogue as it was.
         QVERIFY(QFile::remove(FileIn(dir)));
         QVERIFY(QFile::rename(copy, FileIn(dir)));

@@ -20,6 +20,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
+
 namespace {
 
 QString Count(qsizetype n) {
@@ -103,12 +105,19 @@ void LibraryTools::ImportFolder(const QString& start) {
         rows << QStringList{QStringLiteral("読めないフォルダー"), folder, QString()};
     for (const QString& path : std::as_const(preview.Catalogued))
         rows << QStringList{QStringLiteral("登録済み"), path, QString()};
-    const QString prompt =
+    QString prompt =
         QStringLiteral("%1 の下の楽譜ファイル：追加 %2 件、登録済み %3 件、登録できない %4 件。\n"
                        "新しい記録は、フォルダー名をアーティスト、ファイル名を曲名として、"
                        "分類「未着手」で登録します。\n対象の拡張子：%5")
             .arg(root, Count(preview.Lines.size()), Count(preview.Catalogued.size()),
                  Count(preview.Refused.size()), extensions.Text());
+    const auto forUtf8 = std::count_if(preview.Refused.cbegin(), preview.Refused.cend(),
+                                       [](const ImportRefusal& r) { return r.Utf8WouldHold; });
+    if (forUtf8 > 0)
+        prompt +=
+            QStringLiteral("\nShift-JIS で表せない文字を含む %1 件は、楽譜一覧を Unicode (UTF-8) "
+                           "に切り替えると登録できます（ヘルプの「Unicode の楽譜一覧」）。")
+                .arg(Count(forUtf8));
     QStringList buttons;
     if (!preview.Lines.isEmpty())
         buttons << QStringLiteral("%1 件を登録する(&A)").arg(Count(preview.Lines.size()));

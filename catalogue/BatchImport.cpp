@@ -5,6 +5,8 @@
 #include "ScoreExtensions.h"
 #include "ScoreFileRecord.h"
 #include "ScoreFileScan.h"
+#include "TextCodec.h"
+#include <core/EEncodingError.h>
 #include <core/Exception.h>
 
 #include <QHash>
@@ -54,6 +56,8 @@ ImportPreview BatchImport::Preview(const QString& root, const ScoreExtensions& e
             adding.insert(stored, path);
             preview.Lines.append(line);
             preview.Paths.append(path);
+        } catch (const EEncodingError& e) {
+            preview.Refused.append({path, e.Message(), TextCodec::Utf8CanHold(e.Character())});
         } catch (const Exception& e) {
             preview.Refused.append({path, e.Message()});
         }

@@ -15,6 +15,9 @@ class ScoreExtensions;
 struct ImportRefusal {
     QString Path;
     QString Reason;
+    // Refused only for a character Shift-JIS cannot hold: a UTF-8 catalogue
+    // would take it.
+    bool Utf8WouldHold = false;
 };
 
 // What adding a folder's score files would do; nothing is changed yet.

@@ -46,6 +46,25 @@ private slots:
     // The preview counts what would be added, what is there already and
     // what cannot be stored; on the user's word one save adds exactly the
     // records an add-save of each file would store.
+    // In a UTF-8 catalogue the names Shift-JIS cannot hold are added too,
+    // stored in UTF-8 after the mark.
+    void importIntoUtf8Catalogue() {
+        Make({"Artist/a.pdf", "Björk/Jóga.pdf"});
+        fx->WriteCatalogue("\xEF\xBB\xBF" +
+                           BuildRecordLine(0, "Sigur Rós", "Hoppípolla", "/x.pdf", "") + "\r\n");
+        TForm1& f = fx->CreateShown();
+        fx->folders = {T()};
+        fx->choices = {{0, -1}};
+        f.Import1->Click();
+        QVERIFY2(fx->errors.isEmpty(), qPrintable(fx->errors.value(0)));
+        QCOMPARE(Count(fx->requests[0], "追加"), 2);
+        QVERIFY(!fx->requests[0].prompt.contains(QStringLiteral("Unicode")));
+        const QByteArray after = fx->ReadCatalogue();
+        QVERIFY(after.startsWith("\xEF\xBB\xBF"));
+        QVERIFY(after.contains(
+            BuildRecordLine(3, "Björk", "Jóga", T("Björk/Jóga.pdf").toUtf8(), "") + "\r\n"));
+    }
+
     void importFolder() {
         Make({"Artist/a.pdf", "Artist/b.gp5", "Artist/notes.doc", "Artist/.hidden.pdf",
               "Björk/Jóga.pdf", "練習/曲 1.PDF"});
@@ -64,6 +83,8 @@ private slots:
         QCOMPARE(Count(preview, "登録済み"), 1);
         QCOMPARE(Count(preview, "登録できない"), 1);
         QVERIFY(preview.prompt.contains(QStringLiteral("pdf, gp")));
+        // Björk is refused for its "ö": the preview says what would take it.
+        QVERIFY(preview.prompt.contains(QStringLiteral("1 件は、楽譜一覧を Unicode (UTF-8)")));
         QCOMPARE(SortedLines(fx->ReadCatalogue()),
                  SortedLines(
                      existing + "\r\n" +

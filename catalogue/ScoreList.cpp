@@ -179,6 +179,8 @@ void ScoreList::SwitchToUtf8(const QString& copyPath) {
         if (copy.Begin() != AtomicFile::Failure::None ||
             copy.Commit(update.Now().Bytes()) != AtomicFile::Failure::None)
             throw EFCreateError(copyPath);
+        // Kept as a version too, so that a restore can go back; when it
+        // cannot be, the copy beside the catalogue still holds the bytes.
         versions_.Keep(update.Now().Bytes());
     }
     update.Replace(CatalogueFile::JoinLines(lines, TextEncoding::Utf8) + tail, tail);

@@ -1,31 +1,39 @@
-// Fretmara's catalogue view against a plain Qt peer on the same generated
-// catalogue file: a QStandardItemModel of the five decoded fields behind a
-// QSortFilterProxyModel (locale-aware, case-insensitive sort by artist; a
-// filter of category and artist beginning, case-insensitive). Model level
-// on both sides, no widgets. Timed:
-//   load and first sorted view (fresh, the file cache warm), 5 repetitions;
+// Fretmara's list against a plain Qt peer on the same generated catalogue
+// file, on the offscreen platform. The peer: a QStandardItemModel of the
+// five decoded fields behind a QSortFilterProxyModel (locale-aware,
+// case-insensitive sort by artist; a filter of category and artist
+// beginning, case-insensitive) shown in a QTableView. Fretmara: the catalogue
+// and its view as the window computes them, the rows put into the window's
+// list grid as a refresh puts them. Each side's list is shown and painted
+// (processEvents) before the clock stops; neither builds the artist tree.
+// Timed:
+//   load and first sorted view (fresh, the file cache warm), 5 runs;
 //   one keystroke in the artist filter (warm, in-process: the catalogue is
 //   loaded and sorted, only the filter changes), from one artist beginning to
-//   another, and from one to the empty filter.
+//   another, and from one to the empty filter (every row back in the list).
 // The peer sorts by the artist alone, Fretmara by the whole record line
-// (category, artist, title, ...), and Fretmara also builds the artist tree:
-// if anything the peer has less to do. The ratio printed is peer / Fretmara
-// (above 1: Fretmara is faster). 1,000,000 records only with
-// FRETMARA_PEER_1M=1 (the peer needs minutes and gigabytes there).
+// (category, artist, title, ...): if anything the peer has less to do. The
+// ratio printed is peer / Fretmara (above 1: Fretmara is faster).
+// 1,000,000 records only with FRETMARA_PEER_1M=1 (the peer needs minutes and
+// gigabytes there).
 #include "BenchLocale.h"
 #include "CatalogueGenerator.h"
+#include "OffscreenBenchmarks.h"
 #include <catalogue/CatalogueFile.h>
 #include <catalogue/CatalogueView.h>
 #include <catalogue/RecordLine.h>
 #include <catalogue/ScoreList.h>
 #include <catalogue/ShiftJisCodec.h>
+#include <forms/TStringGrid.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLocale>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -125,6 +133,43 @@ struct Peer {
     }
 };
 
+// The list grid set up as the window sets up its list, shown, empty.
+std::unique_ptr<TStringGrid> FretmaraGrid() {
+    auto grid = std::make_unique<TStringGrid>(nullptr);
+    grid->resize(471, 236);
+    grid->SetDefaultRowHeight(16);
+    grid->SetDecoder(&ShiftJisCodec::Decode);
+    grid->SetColCount(7);
+    grid->SetRowCount(2);
+    grid->SetFixedCols(2);
+    const int widths[] = {0, 100, 100, 0, 200, 0, 27};
+    for (int c = 0; c < 7; ++c)
+        grid->SetColWidths(c, widths[c]);
+    grid->show();
+    QApplication::processEvents();
+    return grid;
+}
+
+// The rows of the view put into the grid as the window's refresh does.
+void ShowRows(TStringGrid& grid, const CatalogueView& view) {
+    grid.ClearRows();
+    grid.SetRowCount(2);
+    grid.AssignRows(1, view.Rows);
+    grid.SetRow(1);
+}
+
+// The peer's table, the same size, shown, empty.
+std::unique_ptr<QTableView> PeerTable() {
+    auto table = std::make_unique<QTableView>();
+    table->resize(471, 236);
+    table->verticalHeader()->setDefaultSectionSize(16);
+    table->verticalHeader()->hide();
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->show();
+    QApplication::processEvents();
+    return table;
+}
+
 std::vector<int> Sizes() {
     std::vector<int> sizes{10000, 100000};
     if (qEnvironmentVariableIntValue("FRETMARA_PEER_1M") == 1)
@@ -141,17 +186,21 @@ void BM_Fretmara_LoadFirstView(benchmark::State& state) {
     const QString& folder = FolderFor(records);
     std::vector<double> times;
     for (auto _ : state) {
+        auto grid = FretmaraGrid();
         const auto start = std::chrono::steady_clock::now();
         auto list = std::make_unique<ScoreList>(folder);
         list->LoadOrCreateCatalogue();
         CatalogueView view = ComputeCatalogueView(*list, false, 0, {});
+        ShowRows(*grid, view);
+        QApplication::processEvents();
         const double ms = MillisecondsSince(start);
-        benchmark::DoNotOptimize(view.Rows.size());
         state.SetIterationTime(ms / 1000.0);
         times.push_back(ms);
-        state.counters["rows"] = static_cast<double>(view.Rows.size());
+        state.counters["rows"] = grid->RowCount() - 1;
+        // Not timed: nobody waits for it.
+        grid.reset();
         view = CatalogueView();
-        list.reset(); // not timed: nobody waits for it
+        list.reset();
     }
     CountTimes(state, times);
     fretmaraMs["load"][records] = Median(times);
@@ -162,16 +211,18 @@ void BM_Peer_LoadFirstView(benchmark::State& state) {
     const QString& folder = FolderFor(records);
     std::vector<double> times;
     for (auto _ : state) {
+        auto table = PeerTable();
         const auto start = std::chrono::steady_clock::now();
         auto peer = std::make_unique<Peer>(folder);
-        // The first screenful read through the proxy, as a view would.
-        for (int r = 0; r < std::min(30, peer->proxy.rowCount()); ++r)
-            benchmark::DoNotOptimize(peer->proxy.index(r, 1).data());
+        table->setModel(&peer->proxy);
+        QApplication::processEvents();
         const double ms = MillisecondsSince(start);
         state.SetIterationTime(ms / 1000.0);
         times.push_back(ms);
         state.counters["rows"] = peer->proxy.rowCount();
-        peer.reset(); // not timed
+        // Not timed.
+        table.reset();
+        peer.reset();
     }
     CountTimes(state, times);
     peerMs["load"][records] = Median(times);
@@ -193,22 +244,26 @@ void BM_Fretmara_Keystroke_Warm(benchmark::State& state) {
     const bool toEmpty = state.range(1) != 0;
     ScoreList list(FolderFor(records));
     list.LoadOrCreateCatalogue();
-    ComputeCatalogueView(list, false, 0, {});
+    auto grid = FretmaraGrid();
+    ShowRows(*grid, ComputeCatalogueView(list, false, 0, {}));
+    QApplication::processEvents();
     const QList<QByteArray> filters = Filters();
     std::vector<double> times;
     double rows = 0;
     int next = 0;
     for (auto _ : state) {
         const QByteArray prefix = filters[next++ % filters.size()];
-        if (toEmpty)
-            benchmark::DoNotOptimize(ComputeCatalogueView(list, false, 0, prefix).Rows.size());
+        if (toEmpty) {
+            ShowRows(*grid, ComputeCatalogueView(list, false, 0, prefix));
+            QApplication::processEvents();
+        }
         const auto start = std::chrono::steady_clock::now();
-        const CatalogueView view =
-            ComputeCatalogueView(list, false, 0, toEmpty ? QByteArray() : prefix);
+        ShowRows(*grid, ComputeCatalogueView(list, false, 0, toEmpty ? QByteArray() : prefix));
+        QApplication::processEvents();
         const double ms = MillisecondsSince(start);
         state.SetIterationTime(ms / 1000.0);
         times.push_back(ms);
-        rows += static_cast<double>(view.Rows.size());
+        rows += grid->RowCount() - 1;
     }
     CountTimes(state, times);
     state.counters["rows"] = rows / static_cast<double>(times.size());
@@ -219,16 +274,22 @@ void BM_Peer_Keystroke_Warm(benchmark::State& state) {
     const int records = static_cast<int>(state.range(0));
     const bool toEmpty = state.range(1) != 0;
     Peer peer(FolderFor(records));
+    auto table = PeerTable();
+    table->setModel(&peer.proxy);
+    QApplication::processEvents();
     const QList<QByteArray> filters = Filters();
     std::vector<double> times;
     double rows = 0;
     int next = 0;
     for (auto _ : state) {
         const QString prefix = ShiftJisCodec::Decode(filters[next++ % filters.size()]);
-        if (toEmpty)
+        if (toEmpty) {
             peer.proxy.SetFilter(false, 0, prefix);
+            QApplication::processEvents();
+        }
         const auto start = std::chrono::steady_clock::now();
         peer.proxy.SetFilter(false, 0, toEmpty ? QString() : prefix);
+        QApplication::processEvents();
         const double ms = MillisecondsSince(start);
         state.SetIterationTime(ms / 1000.0);
         times.push_back(ms);
@@ -277,17 +338,14 @@ void Register() {
 
 int main(int argc, char** argv) {
     UseBenchLocale();
-    QCoreApplication app(argc, argv);
-    std::printf("collation locale: %s\n", qPrintable(QLocale::system().name()));
     Register();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = RunOffscreenBenchmarks(argc, argv);
+    if (result != 0)
+        return result;
+    std::printf("collation locale: %s\n", qPrintable(QLocale::system().name()));
     std::printf("\nmedians, ms: Fretmara / plain Qt peer (ratio peer / Fretmara)\n");
     const std::map<std::string, const char*> names{
-        {"load", "load and first sorted view"},
+        {"load", "load and first sorted list shown"},
         {"prefix", "keystroke to another artist beginning, warm"},
         {"to_empty", "keystroke to the empty filter, warm"}};
     for (const auto& [kind, name] : names) {

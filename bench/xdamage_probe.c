@@ -442,14 +442,16 @@ int main(int argc, char** argv) {
         char title[32];
         for (int a = 0; a < adds; ++a) {
             /* A new record in the editor, not timed. */
+            /* Clicks apart by more than the double-click time, so that none
+             * is taken as the second of a double click. */
             Click(kNewRecord);
-            Calm(60, 5000);
+            Calm(450, 5000);
             Click(kArtistEdit);
             Type("bench");
-            Click(kTitleEdit);
+            Key("Tab"); /* to the title */
             snprintf(title, sizeof title, "song%c%c", 'a' + a / 26, 'a' + a % 26);
             Type(title);
-            Calm(150, 5000);
+            Calm(450, 5000);
             PressArea(kAddSave);
             Calm(50, 1000); /* the button drawn pressed */
             const double t0 = NowMs();

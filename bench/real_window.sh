@@ -9,8 +9,13 @@
 #   keystroke  key press in the artist filter to the damage settling (last
 #              damage before 30 ms without any), the first after start-up
 #              apart from the following ones (letters and Backspaces)
-#   add-save   click on 追加保存 to the list repainted and the damage settled
-#   memory     VmHWM after start-up, 100 keystrokes and 10 add-saves
+#   add-save   release of the click on 追加保存 to the list repainted and
+#              the damage settled (the record typed in first, not timed)
+#   memory     VmHWM after start-up, after 100 keystrokes and after 10
+#              add-saves
+# The key typed at once waits for the window to be in its place (the
+# program centres it once framed) and for the focus; the probe's click
+# holds the button 20 ms. 1000000 records take about ten minutes.
 # Figures are median / min / max over the runs; the load average is printed
 # before and after. Usage:
 #   bench/real_window.sh [-r RUNS] [-b BENCH_BUILD] [RECORDS...]
@@ -120,7 +125,7 @@ for n in "${sizes[@]}"; do
     row "start-up: to the first paint of the window (ms)" "$out/paint"
     row "start-up: to a key typed at once shown in the artist filter (ms)" "$out/shown"
     row "  of which from the key sent to it shown (ms)" "$out/shown_after_sent"
-    row "start-up: to the window still for 300 ms (ms, less those 300)" <(awk '{ print $1 - 300 }' "$out/settled")
+    row "start-up: to the last paint before 300 ms without any (ms)" <(awk '{ print $1 - 300 }' "$out/settled")
     row "first keystroke after start-up, key to damage settled (ms)" "$out/key_first"
     row "following keystrokes, all (ms)" "$out/key"
     row "following keystrokes, letters (ms)" "$out/key_letter"

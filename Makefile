@@ -25,6 +25,8 @@ bench: deps
 	@cmake -S . -B $(BENCHBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DFRETMARA_BENCH=ON >/dev/null
 	@cmake --build $(BENCHBUILD) --target benchmarks
 	@for b in $(BENCHBUILD)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+	@echo "== bench/real_window.sh (the real program on an X server of its own)"
+	@bench/real_window.sh -b $(BENCHBUILD)
 
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZBUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFRETMARA_FUZZ=ON >/dev/null

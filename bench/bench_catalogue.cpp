@@ -1,6 +1,8 @@
 // Speed of the catalogue at 1k, 10k and 100k records: load, first view,
-// keystroke view (against the uncached reference), add and save, add and
-// view, and the add-save of the shared catalogue with a version kept.
+// keystroke view (warm, against the uncached reference), add and bare save,
+// add and view, and the save of the shared catalogue with a version kept.
+// In-process figures of the catalogue alone: what the window adds (grid,
+// tree, repaint) is in bench_window, the real program in bench/real_window.sh.
 #include "BenchLocale.h"
 #include "CatalogueGenerator.h"
 #include "ReferenceCatalogueView.h"
@@ -88,8 +90,9 @@ void BM_FirstView(benchmark::State& state) {
     }
 }
 
-// One keystroke in the artist filter: another filter, the catalogue unchanged.
-void BM_KeystrokeView(benchmark::State& state) {
+// The view for one keystroke in the artist filter: another filter, the
+// catalogue unchanged and its keys and rows cached (warm, in-process).
+void BM_KeystrokeView_Warm(benchmark::State& state) {
     const int records = static_cast<int>(state.range(0));
     auto list = Loaded(records);
     ComputeCatalogueView(*list, false, 0, {});
@@ -145,8 +148,9 @@ void BM_ReferenceView(benchmark::State& state) {
     state.counters["median_ms"] = Median(times);
 }
 
-// Add one record, then write the whole catalogue.
-void BM_AddSave(benchmark::State& state) {
+// Add one record, then write the whole catalogue: the bare save, without
+// the re-read, the version and the refresh of the window's add-save.
+void BM_AddAndBareSave(benchmark::State& state) {
     const int records = static_cast<int>(state.range(0));
     QTemporaryDir folder;
     CatalogueGenerator generator(3);
@@ -258,7 +262,7 @@ BENCHMARK(BM_LongLineCompare)
 
 BENCHMARK(BM_Load)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstView)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KeystrokeView)
+BENCHMARK(BM_KeystrokeView_Warm)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
@@ -276,7 +280,7 @@ BENCHMARK(BM_ReferenceView)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AddSave)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddAndBareSave)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommitWithVersion)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddView)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -295,7 +299,7 @@ int main(int argc, char** argv) {
         // No ratio: the reference is the tests' correctness check, not what
         // another program would do.
         std::printf(
-            "%6d records: keystroke view median %.3f ms (uncached reference view %.1f ms)\n",
+            "%6d records: keystroke view (warm) median %.3f ms (uncached reference view %.1f ms)\n",
             records, keystroke, referenceMs[records]);
     }
     for (const auto& [records, commit] : commitMedianMs)

@@ -1,7 +1,9 @@
 // Speed of the whole window with a 100,000-record catalogue, on the offscreen
-// platform: start-up to the window shown, one keystroke in the artist filter
-// (view, grid, row 1 loaded into the editor, tree rebuilt, one repaint) and
-// scrolling the list from top to bottom a page at a time.
+// platform, in one process: the window made and shown (not the process's
+// start-up: bench/real_window.sh times that), one keystroke in the artist
+// filter (view, grid, row 1 loaded into the editor, tree rebuilt, one
+// repaint; warm), scrolling the list from top to bottom a page at a time and
+// the add-save (warm).
 #include "BenchLocale.h"
 #include "CatalogueGenerator.h"
 #include "OffscreenBenchmarks.h"
@@ -127,7 +129,10 @@ TForm1& SharedWindow() {
 // Figures for the closing summary.
 std::map<std::string, double> summary;
 
-void BM_StartUp(benchmark::State& state) {
+// The window made (the catalogue loaded and viewed) and shown, in a process
+// that is running already: the first iteration pays for the first window,
+// the others are warm.
+void BM_WindowShown_InProcess(benchmark::State& state) {
     ProgramFolder();
     std::vector<double> times;
     std::vector<double> firstKeys;
@@ -140,8 +145,8 @@ void BM_StartUp(benchmark::State& state) {
         state.SetIterationTime(ms / 1000.0);
         times.push_back(ms);
         state.PauseTiming();
-        // The first and second keystrokes in the artist filter after start-up
-        // (not part of the start-up's time).
+        // The first and second keystrokes in the artist filter after the window shows
+        // (not part of the window's time).
         for (std::vector<double>* keys : {&firstKeys, &secondKeys}) {
             const auto typed = std::chrono::steady_clock::now();
             QTest::keyClick(form->LabeledEdit3, keys == &firstKeys ? 't' : 'h');
@@ -152,19 +157,19 @@ void BM_StartUp(benchmark::State& state) {
         QApplication::processEvents();
         state.ResumeTiming();
     }
-    summary["first keystroke after start-up, median (ms)"] = Median(firstKeys);
-    summary["second keystroke after start-up, median (ms)"] = Median(secondKeys);
+    summary["first keystroke after the window shown, median (ms)"] = Median(firstKeys);
+    summary["second keystroke after the window shown, median (ms)"] = Median(secondKeys);
     state.counters["first_ms"] = times.front();
     state.counters["median_ms"] = Median(times);
-    summary["start-up, first (ms)"] = times.front();
-    summary["start-up, median (ms)"] = Median(times);
+    summary["window made and shown in-process, first (ms)"] = times.front();
+    summary["window made and shown in-process, median (ms)"] = Median(times);
 }
 
 // One keystroke in the artist filter and everything it sets off, up to the
 // repainted window. Each iteration types the letter and takes it back with
 // Backspace; range(1) says which of the two is timed: the letter (a one-letter
 // filter) or the Backspace (the filter emptied, all rows shown).
-void BM_Keystroke(benchmark::State& state) {
+void BM_Keystroke_Warm(benchmark::State& state) {
     const char letter = static_cast<char>(state.range(0));
     const bool timeBackspace = state.range(1) != 0;
     TForm1& form = SharedWindow();
@@ -290,7 +295,7 @@ void BM_ScrollTopToBottom(benchmark::State& state) {
 // version kept, the catalogue written) and the refresh. Each iteration first
 // starts a new record (not timed). Runs last: it leaves the artist filter on
 // the new records' artist.
-void BM_AddSaveToRepaint(benchmark::State& state) {
+void BM_AddSaveToRepaint_Warm(benchmark::State& state) {
     TForm1& form = SharedWindow();
     std::vector<double> times;
     int n = 0;
@@ -309,13 +314,13 @@ void BM_AddSaveToRepaint(benchmark::State& state) {
         times.push_back(ms);
     }
     state.counters["median_ms"] = Median(times);
-    summary["add-save, click to repaint, median (ms)"] = Median(times);
-    summary["add-save, click to repaint, worst (ms)"] =
+    summary["add-save, click to repaint (warm), median (ms)"] = Median(times);
+    summary["add-save, click to repaint (warm), worst (ms)"] =
         *std::max_element(times.begin(), times.end());
 }
 
-BENCHMARK(BM_StartUp)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Keystroke)
+BENCHMARK(BM_WindowShown_InProcess)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Keystroke_Warm)
     ->ArgNames({"letter", "timeBackspace"})
     ->Args({'t', 0})
     ->Args({'a', 0})
@@ -331,7 +336,7 @@ BENCHMARK(BM_KeystrokeParts)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollTopToBottom)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AddSaveToRepaint)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddSaveToRepaint_Warm)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# The real program in a real window, as a user meets it: Xvfb with openbox,
+# a fresh process for every run, the generated catalogue beside a copy of
+# the executable (the program keeps its catalogue in its own folder), keys
+# and clicks sent through XTest and the answer seen through the window's
+# damage (bench/xdamage_probe.c). Per catalogue size:
+#   start-up   process start to the main window mapped, to its first paint,
+#              and to a key typed into the artist filter at once being shown
+#   keystroke  key press in the artist filter to the damage settling (last
+#              damage before 30 ms without any), the first after start-up
+#              apart from the following ones (letters and Backspaces)
+#   add-save   release of the click on 追加保存 to the list repainted and
+#              the damage settled (the record typed in first, not timed)
+#   memory     VmHWM after start-up, after 100 keystrokes and after 10
+#              add-saves
+# The key typed at once waits for the window to be in its place (the
+# program centres it once framed) and for the focus; the probe's click
+# holds the button 20 ms. 1000000 records take about ten minutes.
+# Figures are median / min / max over the runs; the load average is printed
+# before and after. Usage:
+#   bench/real_window.sh [-r RUNS] [-b BENCH_BUILD] [RECORDS...]
+# (default 5 runs, build-bench, 10000 100000). Needs xvfb, openbox,
+# x11-utils and the bench build's fretmara, make_catalogue, xdamage_probe.
+set -euo pipefail
+
+runs=5
+build=build-bench
+while getopts r:b: opt; do
+    case $opt in
+    r) runs=$OPTARG ;;
+    b) build=$OPTARG ;;
+    *) exit 2 ;;
+    esac
+done
+shift $((OPTIND - 1))
+sizes=("$@")
+[ ${#sizes[@]} -eq 0 ] && sizes=(10000 100000)
+
+build=$(realpath "$build")
+exe=$build/app/fretmara
+maker=$build/bench/make_catalogue
+probe=$build/bench/xdamage_probe
+for f in "$exe" "$maker" "$probe"; do
+    [ -x "$f" ] || { echo "real_window: no $f (build the target benchmarks)" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+. "$(dirname "$0")/../tests/e2e/xserver.sh"
+cleanup() {
+    stop_x_server
+    rm -rf "$work"
+}
+trap cleanup EXIT
+HOME=$work start_x_server 191 240
+# The program collates in the desktop's locale: a Japanese desktop, as the
+# other benchmarks measure (Qt reads the name; no system locale is needed).
+locale=${LC_ALL:-ja_JP.UTF-8}
+mkdir -p "$work/start" "$work/runtime"
+chmod 700 "$work/runtime"
+
+# stats FILE: "median min max count" of the numbers in FILE.
+stats() {
+    sort -n "$1" | awk '{ a[NR] = $1 } END {
+        if (NR == 0) { print "- - - 0"; exit }
+        m = (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2
+        printf "%.1f %.1f %.1f %d\n", m, a[1], a[NR], NR }'
+}
+row() { # row LABEL FILE [scale]
+    local s
+    s=$(stats "$2")
+    read -r med min max n <<<"$s"
+    if [ -n "${3:-}" ] && [ "$n" != 0 ]; then
+        med=$(awk "BEGIN { printf \"%.0f\", $med / $3 }")
+        min=$(awk "BEGIN { printf \"%.0f\", $min / $3 }")
+        max=$(awk "BEGIN { printf \"%.0f\", $max / $3 }")
+    fi
+    printf '| %s | %s | %s | %s | %s |\n' "$1" "$med" "$min" "$max" "$n"
+}
+
+# fresh_program N: a program folder of its own with the pristine catalogue.
+fresh_program() {
+    rm -rf "$work/program"
+    mkdir -p "$work/program"
+    cp "$exe" "$work/program/fretmara"
+    cp "$work/catalogue-$1.csv" "$work/program/楽譜一覧.csv"
+}
+probe_run() { # probe_run MODE N OUT
+    fresh_program "$2"
+    (cd "$work/start" && env HOME="$work" XDG_RUNTIME_DIR="$work/runtime" LC_ALL="$locale" \
+        "$probe" "$1" "$work/program/fretmara") >"$3"
+}
+
+for n in "${sizes[@]}"; do
+    mkdir -p "$work/gen"
+    "$maker" "$work/gen" "$n"
+    mv "$work/gen/楽譜一覧.csv" "$work/catalogue-$n.csv"
+    rm -rf "$work/gen"
+    out=$work/out-$n
+    mkdir -p "$out"
+    load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+    for r in $(seq "$runs"); do
+        probe_run ready "$n" "$out/ready-$r"
+        probe_run session "$n" "$out/session-$r"
+    done
+    load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+    cat "$out"/ready-* "$out"/session-* | awk '$1 == "mapped_ms" { print $2 }' >"$out/mapped"
+    cat "$out"/ready-* | awk '$1 == "first_paint_ms" { print $2 }' >"$out/paint"
+    cat "$out"/ready-* | awk '$1 == "key_shown_ms" { print $2 }' >"$out/shown"
+    cat "$out"/ready-* | awk '$1 == "key_sent_ms" { s = $2 } $1 == "key_shown_ms" { print $2 - s }' >"$out/shown_after_sent"
+    cat "$out"/session-* | awk '$1 == "settled_ms" { print $2 }' >"$out/settled"
+    cat "$out"/session-* | awk '$1 == "key_first" { print $2 }' >"$out/key_first"
+    cat "$out"/session-* | awk '$1 == "key" { print $2 }' >"$out/key"
+    cat "$out"/session-* | awk '$1 == "key" && $4 == "letter" { print $2 }' >"$out/key_letter"
+    cat "$out"/session-* | awk '$1 == "key" && $4 == "backspace" { print $2 }' >"$out/key_back"
+    cat "$out"/session-* | awk '$1 == "add" { print $2 }' >"$out/add"
+    cat "$out"/session-* | awk '$1 == "vmhwm_kb" { print $2 }' >"$out/hwm"
+    cat "$out"/session-* | awk '$1 == "vmhwm_startup_kb" { print $2 }' >"$out/hwm_startup"
+    cat "$out"/session-* | awk '$1 == "vmhwm_keys_kb" { print $2 }' >"$out/hwm_keys"
+    echo
+    echo "### $n records, $runs fresh processes of each kind (load average $load_before before, $load_after after)"
+    echo
+    echo '| real window (Xvfb + openbox) | median | min | max | samples |'
+    echo '|---|---|---|---|---|'
+    row "start-up: process start to the main window mapped (ms)" "$out/mapped"
+    row "start-up: to the first paint of the window (ms)" "$out/paint"
+    row "start-up: to a key typed at once shown in the artist filter (ms)" "$out/shown"
+    row "  of which from the key sent to it shown (ms)" "$out/shown_after_sent"
+    row "start-up: to the last paint before 300 ms without any (ms)" <(awk '{ print $1 - 300 }' "$out/settled")
+    row "first keystroke after start-up, key to damage settled (ms)" "$out/key_first"
+    row "following keystrokes, all (ms)" "$out/key"
+    row "following keystrokes, letters (ms)" "$out/key_letter"
+    row "following keystrokes, Backspace (ms)" "$out/key_back"
+    row "add-save, click to the list repainted and settled (ms)" "$out/add"
+    row "peak memory VmHWM after start-up (MB)" "$out/hwm_startup" 1024
+    row "peak memory VmHWM after start-up and 100 keystrokes (MB)" "$out/hwm_keys" 1024
+    row "peak memory VmHWM after those and 10 add-saves (MB)" "$out/hwm" 1024
+    if [ -n "${REAL_WINDOW_KEEP:-}" ]; then
+        mkdir -p "$REAL_WINDOW_KEEP"
+        cp -r "$out" "$REAL_WINDOW_KEEP/"
+    fi
+done

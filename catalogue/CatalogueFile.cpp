@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <cstring>
+
 namespace {
 
 void ThrowOn(AtomicFile::Failure failure, const QString& path) {
@@ -37,18 +39,27 @@ QList<QByteArray> CatalogueFile::SplitLines(QByteArrayView fileBytes, QByteArray
     return lines;
 }
 
-QByteArray CatalogueFile::JoinLines(const QList<QByteArray>& lines, TextEncoding encoding) {
+QByteArray CatalogueFile::JoinLines(const QList<QByteArray>& lines, TextEncoding encoding,
+                                    QByteArrayView tail) {
+    // One buffer of the file's size, filled once: a large catalogue's save
+    // copies its megabytes no more than that.
     const QByteArrayView mark = TextEncodingMark::For(encoding);
-    qsizetype size = mark.size();
+    qsizetype size = mark.size() + tail.size();
     for (const QByteArray& line : lines)
         size += line.size() + 2;
-    QByteArray text;
-    text.reserve(size);
-    text += mark;
+    QByteArray text(size, Qt::Uninitialized);
+    char* out = text.data();
+    const auto put = [&out](QByteArrayView bytes) {
+        if (!bytes.isEmpty())
+            std::memcpy(out, bytes.data(), static_cast<size_t>(bytes.size()));
+        out += bytes.size();
+    };
+    put(mark);
     for (const QByteArray& line : lines) {
-        text += line;
-        text += "\r\n";
+        put(line);
+        put("\r\n");
     }
+    put(tail);
     return text;
 }
 
@@ -86,7 +97,7 @@ void CatalogueFile::Save(const QList<QByteArray>& lines) {
         throw EFOpenError(path_);
     AtomicFile file(path_);
     ThrowOn(file.Begin(), path_);
-    const QByteArray bytes = JoinLines(lines, encoding_) + tail_;
+    const QByteArray bytes = JoinLines(lines, encoding_, tail_);
     ThrowOn(file.Commit(bytes), path_);
     RememberWritten(file.Written(), bytes, tail_);
 }

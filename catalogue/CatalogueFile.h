@@ -29,9 +29,11 @@ public:
     // Lines end at CR LF, at CR alone or at LF alone; the last line needs no
     // end. A NUL byte ends the text: the bytes from it on go to *tail.
     static QList<QByteArray> SplitLines(QByteArrayView bytes, QByteArray* tail = nullptr);
-    // The mark of the encoding, then every line followed by CR LF.
+    // The mark of the encoding, then every line followed by CR LF, then the
+    // tail (the bytes from a NUL on that the file held).
     static QByteArray JoinLines(const QList<QByteArray>& lines,
-                                TextEncoding encoding = TextEncoding::ShiftJis);
+                                TextEncoding encoding = TextEncoding::ShiftJis,
+                                QByteArrayView tail = {});
     // Calls line(QByteArrayView) for each line as SplitLines splits them,
     // without copying them.
     template <class F> static void ForEachLine(QByteArrayView bytes, F&& line);

@@ -145,7 +145,7 @@ CommitOutcome ScoreList::Commit(const QList<CatalogueChange>& changes) {
         if (!problem.isEmpty())
             outcome.versionProblem = problem + QStringLiteral("。楽譜一覧は保存しました");
     }
-    update.Replace(CatalogueFile::JoinLines(next, encoding) + tail, tail);
+    update.Replace(CatalogueFile::JoinLines(next, encoding, tail), tail);
     TakeIn(std::move(next));
     return outcome;
 }
@@ -183,7 +183,7 @@ void ScoreList::SwitchToUtf8(const QString& copyPath) {
         // cannot be, the copy beside the catalogue still holds the bytes.
         versions_.Keep(update.Now().Bytes());
     }
-    update.Replace(CatalogueFile::JoinLines(lines, TextEncoding::Utf8) + tail, tail);
+    update.Replace(CatalogueFile::JoinLines(lines, TextEncoding::Utf8, tail), tail);
     TakeIn(std::move(lines));
 }
 

@@ -4,6 +4,7 @@
 // In-process figures of the catalogue alone: what the window adds (grid,
 // tree, repaint) is in bench_window, the real program in bench/real_window.sh.
 #include "BenchLocale.h"
+#include "BenchTiming.h"
 #include "CatalogueGenerator.h"
 #include "ReferenceCatalogueView.h"
 #include <catalogue/CatalogueCollator.h>
@@ -49,16 +50,6 @@ std::unique_ptr<ScoreList> Loaded(int records) {
     auto list = std::make_unique<ScoreList>(Catalogues::FolderFor(records));
     list->LoadOrCreateCatalogue();
     return list;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-double MillisecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
 }
 
 // Figures for the closing summary, by record count.

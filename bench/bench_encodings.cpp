@@ -4,6 +4,7 @@
 // one keystroke in the artist filter (warm, in-process) and one add-save as
 // the window commits it (file re-read, version kept).
 #include "BenchLocale.h"
+#include "BenchTiming.h"
 #include "CatalogueGenerator.h"
 #include <catalogue/CatalogueView.h>
 #include <catalogue/ScoreList.h>
@@ -60,16 +61,6 @@ std::unique_ptr<ScoreList> Loaded(int records, TextEncoding encoding) {
     if (list->Encoding() != encoding)
         qFatal("the catalogue was read in the other encoding");
     return list;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-double MillisecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
 }
 
 void Label(benchmark::State& state) {

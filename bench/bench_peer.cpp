@@ -17,6 +17,7 @@
 // 1,000,000 records only with FRETMARA_PEER_1M=1 (the peer needs minutes and
 // gigabytes there).
 #include "BenchLocale.h"
+#include "BenchTiming.h"
 #include "CatalogueGenerator.h"
 #include "OffscreenBenchmarks.h"
 #include <catalogue/CatalogueFile.h>
@@ -60,16 +61,6 @@ const QString& FolderFor(int records) {
         paths[records] = folder->path();
     }
     return paths[records];
-}
-
-double MillisecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 void CountTimes(benchmark::State& state, const std::vector<double>& times) {

@@ -5,6 +5,7 @@
 // repaint; warm), scrolling the list from top to bottom a page at a time and
 // the add-save (warm).
 #include "BenchLocale.h"
+#include "BenchTiming.h"
 #include "CatalogueGenerator.h"
 #include "OffscreenBenchmarks.h"
 #include <app/ArtistBranches.h>
@@ -67,22 +68,12 @@ Environment BenchEnvironment() {
     return env;
 }
 
-double MillisecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
-
 // CPU time of the whole process (every thread), to tell the program's own
 // work from waiting on a machine busy with other jobs.
 double ProcessCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 double Percentile(std::vector<double> values, double fraction) {

@@ -1,5 +1,6 @@
 #include "QtTranslations.h"
 #include "Unit1.h"
+#include <core/HeapReuse.h>
 #include <forms/TApplication.h>
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char* argv[]) {
     // Reaching a file-size limit while saving must be a write error the user
     // sees, not the end of the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    HeapReuse::KeepLargeBlocks();
     QApplication app(argc, argv);
     // Qt's dialogs and the shell views' headers speak the window's language;
     // without the translations they stay English.

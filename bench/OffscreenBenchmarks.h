@@ -1,5 +1,7 @@
 #pragma once
 
+#include <core/HeapReuse.h>
+
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
@@ -12,6 +14,8 @@ inline int RunOffscreenBenchmarks(int argc, char** argv,
                                   const std::function<void()>& beforeExit = {}) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program does at its start.
+    HeapReuse::KeepLargeBlocks();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -11,6 +11,7 @@
 #include <catalogue/CatalogueView.h>
 #include <catalogue/ScoreList.h>
 #include <catalogue/VersionRotation.h>
+#include <core/HeapReuse.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -279,6 +280,8 @@ BENCHMARK(BM_AddView)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMill
 
 int main(int argc, char** argv) {
     UseBenchLocale();
+    // As the program does at its start.
+    HeapReuse::KeepLargeBlocks();
     QCoreApplication app(argc, argv);
     std::printf("collation locale: %s\n", qPrintable(QLocale::system().name()));
     benchmark::Initialize(&argc, argv);

@@ -10,6 +10,7 @@
 #include <catalogue/ScoreList.h>
 #include <catalogue/TextCodec.h>
 #include <catalogue/VersionRotation.h>
+#include <core/HeapReuse.h>
 #include <core/TextEncoding.h>
 
 #include <QCoreApplication>
@@ -162,6 +163,8 @@ BENCHMARK(BM_CommitWithVersion)->Apply(Sizes);
 
 int main(int argc, char** argv) {
     UseBenchLocale();
+    // As the program does at its start.
+    HeapReuse::KeepLargeBlocks();
     QCoreApplication app(argc, argv);
     std::printf("collation locale: %s\n", qPrintable(QLocale::system().name()));
     benchmark::Initialize(&argc, argv);

@@ -14,6 +14,7 @@
 #include <catalogue/ScoreFileRecord.h>
 #include <catalogue/ScoreFileScan.h>
 #include <catalogue/ShiftJisCodec.h>
+#include <core/HeapReuse.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -246,6 +247,8 @@ BENCHMARK(BM_MissingFolders)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     UseBenchLocale();
+    // As the program does at its start.
+    HeapReuse::KeepLargeBlocks();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,5 +1,6 @@
 #include "CatalogueCollator.h"
 
+#include "LinesDiff.h"
 #include "TextCodec.h"
 #include <core/CollationLocale.h>
 
@@ -13,6 +14,7 @@
 #include <array>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -28,6 +30,10 @@ constexpr size_t kParallelThreshold = 2048;
 // few lines whose first bytes tie; that saves most of the collation work
 // and memory of a large catalogue.
 constexpr int kPrefixBytes = 40;
+
+// Up to this many lines added since the last sort are placed one by one;
+// more (a folder imported) are sorted and merged in.
+constexpr qsizetype kPlacedOneByOne = 64;
 
 int CompareBytes(const quint8* a, size_t aSize, const quint8* b, size_t bSize) {
     const int c = std::memcmp(a, b, std::min(aSize, bSize));
@@ -448,6 +454,124 @@ struct CatalogueCollator::Cache {
         return PositionsOf(items);
     }
 
+    // Whether the line of entry a sorts before that of entry b.
+    bool Less(qint32 a, const QByteArray& lineA, qint32 b, const QByteArray& lineB) {
+        const size_t lengthA = prefixLengths[static_cast<size_t>(a)];
+        const size_t lengthB = prefixLengths[static_cast<size_t>(b)];
+        const int c = CompareBytes(PrefixOf(a), lengthA, PrefixOf(b), lengthB);
+        if (c != 0 || lengthA < kPrefixBytes)
+            return c < 0;
+        const std::string& wholeA = WholeKey(a, lineA);
+        const std::string& wholeB = WholeKey(b, lineB);
+        return CompareBytes(reinterpret_cast<const quint8*>(wholeA.data()), wholeA.size(),
+                            reinterpret_cast<const quint8*>(wholeB.data()), wholeB.size()) < 0;
+    }
+
+    void KeyAdded(const QList<QByteArray>& lines, const std::vector<qint32>& added,
+                  std::vector<qint32>& addedEntries) {
+        for (const qint32 i : added) {
+            const QByteArray& line = lines[i];
+            auto it = unindexedLines.isEmpty() ? entryOf.find(line) : entryOf.end();
+            if (it == entryOf.end()) {
+                const auto entry = static_cast<qint32>(prefixLengths.size());
+                prefixLengths.push_back(0);
+                prefixBytes.resize(prefixLengths.size() * kPrefixBytes);
+                derivedLengths.push_back(-1);
+                derivedBytes.resize(prefixLengths.size() * kPrefixBytes);
+                prefixLengths.back() = static_cast<quint8>(maker.Prefix(line, PrefixOf(entry)));
+                it = entryOf.insert(line, entry);
+            }
+            addedEntries.push_back(it.value());
+        }
+    }
+
+    // Sorts lines that the last sort left sorted but for the few lines of
+    // diff added since: those are keyed and placed by binary search among the
+    // others, after the lines they tie with, as a merge would put them.
+    // Returns whether the order changed.
+    bool SortEdited(QList<QByteArray>& lines, const LinesDiff& diff) {
+        const std::vector<qint32>& added = diff.Added();
+        std::vector<qint32> keptEntries; // in order, as the last sort left them
+        std::vector<qint32> keptLines;
+        keptEntries.reserve(static_cast<size_t>(lines.size()));
+        keptLines.reserve(static_cast<size_t>(lines.size()));
+        size_t a = 0;
+        size_t d = 0;
+        qint32 j = 0;
+        for (qint32 i = 0; i < lines.size(); ++i) {
+            if (a < added.size() && added[a] == i) {
+                ++a;
+                continue;
+            }
+            while (d < diff.Removed().size() && diff.Removed()[d] == j) {
+                ++d;
+                ++j;
+            }
+            keptEntries.push_back(lastEntries[static_cast<size_t>(j++)]);
+            keptLines.push_back(i);
+        }
+        // The new lines' keys: a line known already (an undo, a copy) keeps
+        // its entry once the lines are indexed; the first edit after loading
+        // does not index them all for a few lines.
+        std::vector<qint32> addedEntries;
+        try {
+            KeyAdded(lines, added, addedEntries);
+        } catch (...) {
+            // An entry made without its key must not be found by a later sort.
+            Clear();
+            throw;
+        }
+        std::vector<size_t> addedOrder(added.size());
+        for (size_t k = 0; k < addedOrder.size(); ++k)
+            addedOrder[k] = k;
+        std::stable_sort(addedOrder.begin(), addedOrder.end(), [&](size_t x, size_t y) {
+            return Less(addedEntries[x], lines[added[x]], addedEntries[y], lines[added[y]]);
+        });
+        // Added line t of that order goes before the first line kept that
+        // sorts after it, after the t added lines before it.
+        std::vector<qint32> targets(addedOrder.size());
+        size_t low = 0;
+        for (size_t t = 0; t < addedOrder.size(); ++t) {
+            const size_t x = addedOrder[t];
+            size_t high = keptEntries.size();
+            while (low < high) {
+                const size_t middle = low + (high - low) / 2;
+                if (Less(addedEntries[x], lines[added[x]], keptEntries[middle],
+                         lines[keptLines[middle]]))
+                    high = middle;
+                else
+                    low = middle + 1;
+            }
+            targets[t] = static_cast<qint32>(low + t);
+        }
+        bool changed = false;
+        for (size_t t = 0; t < addedOrder.size() && !changed; ++t)
+            changed = targets[t] != added[addedOrder[t]];
+        if (changed) {
+            // Moved within the list: the lines kept are neither copied nor
+            // counted again.
+            QList<QByteArray> moving;
+            for (const size_t x : addedOrder)
+                moving.append(lines[added[x]]);
+            for (auto x = added.size(); x-- > 0;)
+                lines.remove(added[x]);
+            for (qsizetype t = 0; t < moving.size(); ++t)
+                lines.insert(targets[static_cast<size_t>(t)], std::move(moving[t]));
+        }
+        std::vector<qint32> entries;
+        entries.reserve(static_cast<size_t>(lines.size()));
+        for (size_t t = 0, k = 0; entries.size() < static_cast<size_t>(lines.size());) {
+            if (t < targets.size() && targets[t] == static_cast<qint32>(entries.size()))
+                entries.push_back(addedEntries[addedOrder[t++]]);
+            else
+                entries.push_back(keptEntries[k++]);
+        }
+        lastSorted = lines;
+        lastEntries = std::move(entries);
+        Prune(lines);
+        return changed;
+    }
+
     QList<qsizetype> OrderDerived(const QList<QByteArray>& lines, const std::vector<qint32>& lineOf,
                                   const TextWriter& writeText) {
         if (lines.isEmpty() || lines.constData() != lastSorted.constData() ||
@@ -588,12 +712,23 @@ bool CatalogueCollator::Equal(QByteArrayView a, QByteArrayView b) {
     return cache_->maker.Equal(a, b);
 }
 
+std::string CatalogueCollator::SortKey(QByteArrayView text) {
+    return cache_->maker.Whole(text);
+}
+
 bool CatalogueCollator::Sort(QList<QByteArray>& lines) {
     if (lines.size() < 2)
         return false;
     if (lines.constData() == cache_->lastSorted.constData() &&
         lines.size() == cache_->lastSorted.size())
         return false;
+    // After an edit, the few lines it added are placed among the others.
+    if (!cache_->lastSorted.isEmpty() &&
+        cache_->lastEntries.size() == static_cast<size_t>(cache_->lastSorted.size())) {
+        if (const std::optional<LinesDiff> diff =
+                LinesDiff::Between(cache_->lastSorted, lines, kPlacedOneByOne))
+            return cache_->SortEdited(lines, *diff);
+    }
     std::vector<qint32> entries;
     const QList<qsizetype> order = cache_->Order(lines, &entries);
     bool changed = false;

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 // The catalogue comparison: the collation of the locale's CollationLocale
@@ -29,6 +30,9 @@ public:
     // once (the artist names of the tree), which the cache of the lines'
     // keys must not fill up with.
     bool Equal(QByteArrayView a, QByteArrayView b);
+    // The whole sort key of a text, nothing of it kept: keys compare byte by
+    // byte (as std::string does) exactly as their texts compare.
+    std::string SortKey(QByteArrayView text);
     // Ascending, not stable. Returns true when the order changed.
     bool Sort(QList<QByteArray>& lines);
     // The positions of lines in ascending order, the lines left as they are.

@@ -1,34 +1,20 @@
 #include "CatalogueViewCache.h"
 
-#include "Blanks.h"
-
-#include "CatalogueCollator.h"
 #include "CategoryTable.h"
-#include "CommaText.h"
 #include "IntegerText.h"
+#include "LinesDiff.h"
 #include "RecordLine.h"
 
-#include <QHash>
-
+#include <algorithm>
 #include <span>
 #include <utility>
 
 namespace {
 
-// What BuildArtistFirstLine gives for the row's record (artist, title,
-// category, path, memo as one comma text), written into a reused buffer:
-// the tree's sort writes one per record, and building each through a list
-// of texts costs more than keying it.
-void WriteArtistFirstLine(const ListRow& row, QByteArray& out) {
-    out.resize(0);
-    bool first = true;
-    for (const int cell : {1, 2, 0, 3, 4}) {
-        if (!first)
-            out.append(',');
-        first = false;
-        AppendCommaTextItem(out, row[static_cast<size_t>(cell)]);
-    }
-}
+// Up to this many lines added or gone since the last update are edited in
+// place; more (a folder imported, a catalogue read again) are read whole,
+// which reuses the keys of the records already there.
+constexpr qsizetype kPlacedOneByOne = 64;
 
 } // namespace
 
@@ -43,84 +29,113 @@ void CatalogueViewCache::Update(const QList<QByteArray>& lines, quint64 version,
     if (Holds(lines, version, encoding))
         return;
     // A row's mark is in the encoding it was read in.
-    const bool keepRows = encoding == encoding_;
-    encoding_ = encoding;
-    Rebuild(lines, collator, keepRows);
+    if (!valid_ || encoding != encoding_ || !Apply(lines, collator)) {
+        encoding_ = encoding;
+        Rebuild(lines, collator);
+    }
     lines_ = lines;
     version_ = version;
     valid_ = true;
 }
 
-void CatalogueViewCache::Rebuild(const QList<QByteArray>& lines, CatalogueCollator& collator,
-                                 bool keepRows) {
-    // The rows of lines that were there before are taken over rather than
-    // read again: after an edit only the changed records are read, and the
-    // hundreds of thousands of texts of a large catalogue are neither freed
-    // nor made anew. A line is known by its data, which the old list still
-    // holds, so no other line can have its address meanwhile.
-    const QList<ListRow> oldRows = std::exchange(rows_, {});
-    const std::vector<std::optional<qint32>> oldCodes = std::exchange(codes_, {});
-    const std::vector<qint32> oldLineOfRow = std::exchange(lineOfRow_, {});
-    QHash<const char*, qint32> oldRowOf;
-    oldRowOf.reserve(oldRows.size());
-    for (qsizetype r = 0; keepRows && r < oldRows.size(); ++r)
-        oldRowOf.insert(lines_[oldLineOfRow[static_cast<size_t>(r)]].constData(),
-                        static_cast<qint32>(r));
-    groups_ = {};
+const QByteArray& CatalogueViewCache::IndexText(qsizetype i) {
+    while (static_cast<qsizetype>(indexTexts_.size()) <= i)
+        indexTexts_.push_back(QByteArray::number(static_cast<qsizetype>(indexTexts_.size())));
+    return indexTexts_[static_cast<size_t>(i)];
+}
+
+bool CatalogueViewCache::ReadRow(const QByteArray& line, qsizetype i, ListRow& row,
+                                 std::optional<qint32>& code) {
+    if (!ReadRecordFields(line, std::span(row).first<5>()))
+        return false;
+    code = TryParseIntegerText(row[0]);
+    row[5] = IndexText(i);
+    row[6] = code ? CategoryTable::Abbreviation(*code, encoding_) : QByteArray();
+    return true;
+}
+
+void CatalogueViewCache::Rebuild(const QList<QByteArray>& lines, CatalogueCollator& collator) {
+    rows_ = {};
+    codes_.clear();
+    lineOfRow_.clear();
     rows_.reserve(lines.size());
     codes_.reserve(static_cast<size_t>(lines.size()));
     lineOfRow_.reserve(static_cast<size_t>(lines.size()));
     ListRow row;
+    std::optional<qint32> code;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const auto old = oldRowOf.constFind(lines[i].constData());
-        if (old != oldRowOf.cend() &&
-            lines_[oldLineOfRow[static_cast<size_t>(*old)]].size() == lines[i].size()) {
-            const auto r = static_cast<size_t>(*old);
-            row = oldRows[*old];
-            if (oldLineOfRow[r] != i)
-                row[5] = QByteArray::number(i);
-            codes_.push_back(oldCodes[r]);
-        } else {
-            if (!ReadRecordFields(lines[i], std::span(row).first<5>()))
-                continue;
-            const std::optional<qint32> code = TryParseIntegerText(row[0]);
-            codes_.push_back(code);
-            row[5] = QByteArray::number(i);
-            row[6] = code ? CategoryTable::Abbreviation(*code, encoding_) : QByteArray();
-        }
+        if (!ReadRow(lines[i], i, row, code))
+            continue;
         rows_.append(std::move(row));
+        codes_.push_back(code);
         lineOfRow_.push_back(static_cast<qint32>(i));
     }
-    BuildGroups(lines, collator);
+    tree_.Build(rows_, lines, lineOfRow_, collator);
 }
 
-void CatalogueViewCache::BuildGroups(const QList<QByteArray>& lines, CatalogueCollator& collator) {
-    // The artist-first lines are written from the rows' fields when keyed
-    // and not kept: with their keys they would double the memory of a large
-    // catalogue, and only the next change of the catalogue needs them again.
-    // Splitting an artist-first line gives back exactly the fields it was
-    // joined from, so the row's own artist and title stand for texts 0 and 1.
-    const QList<ListRow>& rows = rows_;
-    // Their key beginnings are kept with the lines' keys: after a change only
-    // the changed records' texts are keyed again.
-    const QList<qsizetype> order =
-        collator.OrderDerived(lines, lineOfRow_, [&rows](qsizetype i, QByteArray& out) {
-            WriteArtistFirstLine(rows[i], out);
-        });
-    // A group holds the neighbouring lines whose trimmed artists compare
-    // equal as the sort compares them, letter case ignored: the sort
-    // interleaves "Beatles " and "beatles ", and they are one artist. Most
-    // neighbours are byte for byte the same name; only the others are
-    // collated, and their texts are not keyed into the cache.
-    QByteArrayView openKey;
-    for (const qsizetype i : order) {
-        const ListRow& row = rows_[i];
-        const QByteArray& artist = row[1];
-        const QByteArrayView key = Blanks::Trim(artist);
-        if (groups_.isEmpty() || (key != openKey && !collator.Equal(key, openKey))) {
-            groups_.append(ArtistGroup{artist, {}});
-            openKey = key;
-        }
-        groups_.last().Titles.append(row[2]);
+bool CatalogueViewCache::Apply(const QList<QByteArray>& lines, CatalogueCollator& collator) {
+    const std::optional<LinesDiff> diff = LinesDiff::Between(lines_, lines, kPlacedOneByOne);
+    if (!diff)
+        return false;
+    // Edited in place: the rows of the lines kept stay where they are, only
+    // renumbered where their lines moved; only the added lines are read.
+    const auto oldRowCount = static_cast<qint32>(rows_.size());
+    std::vector<qint32> removedRows;
+    for (auto d = diff->Removed().size(); d-- > 0;) {
+        const auto at = std::lower_bound(lineOfRow_.begin(), lineOfRow_.end(), diff->Removed()[d]);
+        if (at == lineOfRow_.end() || *at != diff->Removed()[d])
+            continue;
+        const auto r = at - lineOfRow_.begin();
+        removedRows.insert(removedRows.begin(), static_cast<qint32>(r));
+        rows_.remove(r);
+        codes_.erase(codes_.begin() + r);
+        lineOfRow_.erase(at);
     }
+    const std::vector<qint32>& added = diff->Added();
+    size_t d = 0;
+    size_t a = 0;
+    for (size_t r = 0; r < lineOfRow_.size(); ++r) {
+        const qint32 j = lineOfRow_[r];
+        while (d < diff->Removed().size() && diff->Removed()[d] < j)
+            ++d;
+        auto i = static_cast<qint32>(j - d + a);
+        while (a < added.size() && added[a] <= i) {
+            ++a;
+            ++i;
+        }
+        if (i != j) {
+            lineOfRow_[r] = i;
+            rows_[static_cast<qsizetype>(r)][5] = IndexText(i);
+        }
+    }
+    std::vector<qint32> addedRows;
+    ListRow row;
+    std::optional<qint32> code;
+    for (const qint32 i : added) {
+        if (!ReadRow(lines[i], i, row, code))
+            continue;
+        const auto at = std::lower_bound(lineOfRow_.begin(), lineOfRow_.end(), i);
+        const auto r = at - lineOfRow_.begin();
+        addedRows.push_back(static_cast<qint32>(r));
+        lineOfRow_.insert(at, i);
+        codes_.insert(codes_.begin() + r, code);
+        rows_.insert(r, std::move(row));
+    }
+    // Each earlier row's new number, for the tree.
+    std::vector<qint32> rowMap(static_cast<size_t>(oldRowCount), -1);
+    qint32 next = 0;
+    size_t gone = 0;
+    size_t come = 0;
+    for (qint32 r = 0; r < oldRowCount; ++r) {
+        if (gone < removedRows.size() && removedRows[gone] == r) {
+            ++gone;
+            continue;
+        }
+        for (; come < addedRows.size() && addedRows[come] == next; ++come)
+            ++next;
+        rowMap[static_cast<size_t>(r)] = next++;
+    }
+    if (!tree_.Update(rows_, rowMap, addedRows, collator))
+        tree_.Build(rows_, lines, lineOfRow_, collator);
+    return true;
 }

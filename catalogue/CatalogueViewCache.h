@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArtistTree.h"
 #include "CatalogueView.h"
 
 #include <core/TextEncoding.h>
@@ -14,8 +15,9 @@ class CatalogueCollator;
 
 // What every view of one state of the catalogue shares: the rows of all
 // records in catalogue order, their category codes, and the artist tree.
-// Rebuilt only when the catalogue's lines or their order change, so a filter
-// keystroke costs no more than the filter pass itself.
+// Brought up to date only when the catalogue's lines or their order change,
+// so a filter keystroke costs no more than the filter pass itself; after an
+// edit only the records added or gone are read and placed.
 class CatalogueViewCache {
 public:
     // Brings the cache up to the given (sorted) lines of that version, in
@@ -29,21 +31,27 @@ public:
     const QList<ListRow>& Rows() const { return rows_; }
     // Per row, the category code when Category reads as one.
     const std::vector<std::optional<qint32>>& Codes() const { return codes_; }
-    const QList<ArtistGroup>& Groups() const { return groups_; }
+    const QList<ArtistGroup>& Groups() const { return tree_.Groups(); }
 
 private:
-    void Rebuild(const QList<QByteArray>& lines, CatalogueCollator& collator, bool keepRows);
-    void BuildGroups(const QList<QByteArray>& lines, CatalogueCollator& collator);
+    void Rebuild(const QList<QByteArray>& lines, CatalogueCollator& collator);
+    bool Apply(const QList<QByteArray>& lines, CatalogueCollator& collator);
+    // Reads line i into row; false when it is no record.
+    bool ReadRow(const QByteArray& line, qsizetype i, ListRow& row, std::optional<qint32>& code);
+    // The index cell of line i. One text per number, shared by the rows: an
+    // insert near the top renumbers every row below without allocating.
+    const QByteArray& IndexText(qsizetype i);
 
     bool valid_ = false;
     quint64 version_ = 0;
     TextEncoding encoding_ = TextEncoding::ShiftJis;
     // Shares the catalogue's list: a change of it detaches, so a change that
-    // the version would miss is still seen.
+    // the version would miss is still seen; the next update compares with it.
     QList<QByteArray> lines_;
     QList<ListRow> rows_;
     // Per row, the line it was read from.
     std::vector<qint32> lineOfRow_;
     std::vector<std::optional<qint32>> codes_;
-    QList<ArtistGroup> groups_;
+    ArtistTree tree_;
+    std::vector<QByteArray> indexTexts_;
 };

@@ -1,5 +1,6 @@
 #include "CataloguedPaths.h"
 
+#include "LinesDiff.h"
 #include "RecordLine.h"
 #include "TextCodec.h"
 #include <core/EEncodingError.h>
@@ -34,8 +35,17 @@ void CataloguedPaths::Update(const QList<QByteArray>& lines, TextEncoding encodi
         lines_ = lines;
         return;
     }
-    // Each old line once per time it stood; a new line that finds one of
-    // them is unchanged, the rest are gone.
+    if (const std::optional<LinesDiff> diff =
+            LinesDiff::Between(lines_, lines, lines.size() / 4 + 64)) {
+        for (const qint32 j : diff->Removed())
+            Take(lines_[j], -1);
+        for (const qint32 i : diff->Added())
+            Take(lines[i], 1);
+        lines_ = lines;
+        return;
+    }
+    // Lines in another order: each old line once per time it stood; a new
+    // line that finds one of them is unchanged, the rest are gone.
     using Identity = std::pair<const char*, qsizetype>;
     const auto identity = [](const QByteArray& line) {
         return Identity(line.constData(), line.size());

@@ -55,6 +55,20 @@ class TestCatalogueView : public QObject {
         return *list_;
     }
 
+    // The view of the list as it is equals the view computed from scratch.
+    static void CompareWithFreshView(ScoreList& list) {
+        const CatalogueView view = ComputeCatalogueView(list, false, 0, {});
+        QList<QByteArray> sorted = list.Lines();
+        const CatalogueView expected = ReferenceCatalogueView().Compute(sorted, false, 0, {});
+        QCOMPARE(sorted, list.Lines());
+        QCOMPARE(view.Rows.size(), expected.Rows.size());
+        for (qsizetype r = 0; r < view.Rows.size(); ++r)
+            QCOMPARE(view.Rows[r], expected.Rows[r]);
+        QCOMPARE(GroupTexts(view), GroupTexts(expected));
+        for (qsizetype g = 0; g < view.Groups.size(); ++g)
+            QCOMPARE(view.Groups[g].Titles, expected.Groups[g].Titles);
+    }
+
 private slots:
     void EmptyCatalogue() {
         const CatalogueView view = ComputeCatalogueView(ListOf({}), false, 0, {});
@@ -364,6 +378,72 @@ private slots:
                 for (qsizetype g = 0; g < view.Groups.size(); ++g)
                     QCOMPARE(view.Groups[g].Titles, expected.Groups[g].Titles);
             }
+        }
+    }
+
+    // A record of another artist that sorts inside an artist's run parts it
+    // in two; removing it joins them again.
+    void ArtistPartedAndJoinedAgain() {
+        const QByteArray parting = Record("0", "Beatles\x81\x43T2", "x");
+        ScoreList& list = ListOf({Record("0", "Beatles", "T1"), Record("1", "beatles", "T3"),
+                                  Record("0", "ABBA", "S"), Record("0", "Queen", "Q")});
+        QCOMPARE(GroupTexts(ComputeCatalogueView(list, false, 0, {})),
+                 (Lines{"ABBA", "Beatles", "Queen"}));
+        list.Add(parting);
+        CompareWithFreshView(list);
+        QCOMPARE(GroupTexts(ComputeCatalogueView(list, false, 0, {})),
+                 (Lines{"ABBA", "Beatles", "Beatles\x81\x43T2", "beatles", "Queen"}));
+        list.Delete(static_cast<int>(list.Lines().indexOf(parting)));
+        CompareWithFreshView(list);
+        QCOMPARE(ComputeCatalogueView(list, false, 0, {}).Groups.size(), 3);
+        // The first record of an artist replaced: the next one names it.
+        list.Put(static_cast<int>(list.Lines().indexOf(Record("0", "Beatles", "T1"))),
+                 Record("0", "Beatles", "T4"));
+        CompareWithFreshView(list);
+        QCOMPARE(GroupTexts(ComputeCatalogueView(list, false, 0, {})),
+                 (Lines{"ABBA", "beatles", "Queen"}));
+    }
+
+    // After each edit the view is brought up to date in place, placing only
+    // the records added or gone; it must equal the view read whole, also
+    // where a record parts one artist's run ("Beatles-x" sorts between
+    // "beatles " and "Beatles") or its removal joins two runs into one.
+    void EditedViewsEqualFreshViewsWhereArtistsPartAndJoin() {
+        // A full-width comma collates as the comma that ends an artist in
+        // the artist-first line, letter case and width ignored.
+        const QList<QByteArray> artists{
+            "Beatles",           "beatles ",  "BEATLES", " beatles", "Beatles\x81\x43T5",
+            "BEATLES\x81\x43T2", "Beatles-x", "B",       ""};
+        int title = 0;
+        const auto next = [&](QRandomGenerator& random) {
+            // Titles differ, so no two records tie in either order, and
+            // interleave, so that a record may land inside another's run.
+            return Record(QByteArray::number(random.bounded(5)),
+                          artists[random.bounded(static_cast<int>(artists.size()))],
+                          "T" + QByteArray::number(random.bounded(10)) + "." +
+                              QByteArray::number(title++));
+        };
+        QRandomGenerator random(17);
+        Lines lines;
+        for (int i = 0; i < 40; ++i)
+            lines.append(next(random));
+        ScoreList& list = ListOf(lines);
+        for (int step = 0; step < 300; ++step) {
+            switch (random.bounded(3)) {
+            case 0:
+                list.Add(next(random));
+                break;
+            case 1:
+                list.Put(random.bounded(list.Count()), next(random));
+                break;
+            default:
+                if (list.Count() > 1)
+                    list.Delete(random.bounded(list.Count()));
+                break;
+            }
+            CompareWithFreshView(list);
+            if (QTest::currentTestFailed())
+                return;
         }
     }
 

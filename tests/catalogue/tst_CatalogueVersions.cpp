@@ -523,8 +523,15 @@ void tst_CatalogueVersions::versionWrittenWhenNoLinkWillDo() {
     QVERIFY(WriteBytes(FileIn(dir), first));
     if (aged)
         QVERIFY(Age(FileIn(dir)));
+    // Another file that only its identity tells from the catalogue: the same
+    // size and modification time.
     const QString other = dir.filePath("other.csv");
-    QVERIFY(WriteBytes(other, "other"));
+    const QByteArray otherBytes = QByteArray(first).replace('W', 'X');
+    QVERIFY(otherBytes != first);
+    QVERIFY(WriteBytes(other, otherBytes));
+    const struct stat catalogue = StatOf(FileIn(dir));
+    const timespec times[2] = {catalogue.st_atim, catalogue.st_mtim};
+    QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(other).constData(), times, 0) == 0);
     const QString mine = dir.filePath("mine.csv");
     if (fault == "second name")
         QVERIFY(::link(QFile::encodeName(FileIn(dir)).constData(),
@@ -549,7 +556,7 @@ void tst_CatalogueVersions::versionWrittenWhenNoLinkWillDo() {
     QVERIFY(StatOf(version).st_ino != inode);
     QCOMPARE(StatOf(version).st_nlink, nlink_t(1));
     QCOMPARE(ReadBytes(FileIn(dir)), first + "n\r\n");
-    QCOMPARE(ReadBytes(other), QByteArray("other"));
+    QCOMPARE(ReadBytes(other), otherBytes);
     QCOMPARE(StatOf(other).st_nlink, nlink_t(1));
     if (fault == "second name") {
         QCOMPARE(StatOf(mine).st_ino, inode);

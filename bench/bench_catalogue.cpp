@@ -157,9 +157,11 @@ void BM_AddAndBareSave(benchmark::State& state) {
 }
 
 // One save as the window makes it, the catalogue shared with other writers:
-// the file is checked for changes made elsewhere, what it held is kept as a
-// version (the oldest version removed), and the catalogue with one more
-// record replaces it.
+// the file is checked for changes made elsewhere (read and hashed, since the
+// previous save of the loop is too recent for its status alone to tell),
+// what it held is kept as a version (a second name for the replaced file on
+// this file system; the oldest version removed), and the catalogue with one
+// more record replaces it.
 void BM_CommitWithVersion(benchmark::State& state) {
     const int records = static_cast<int>(state.range(0));
     QTemporaryDir folder;

@@ -60,6 +60,9 @@ public:
     bool ChangedOnDisk() const;
     // Whether snapshot, the file now, is what this object last read or wrote.
     bool Holds(const FileSnapshot& snapshot) const;
+    // Whether status shows, without reading, that the file is what this
+    // object last read or wrote (false when only the bytes could tell).
+    bool SurelyHolds(const struct stat& status) const { return stamp_.SurelySame(status); }
 
     // The bytes from a NUL on that the last read found (written back after
     // the lines by every save).

@@ -1,23 +1,51 @@
 #include "CatalogueUpdate.h"
 
 #include "CatalogueFile.h"
+#include "CatalogueVersions.h"
 
 #include <core/EFCreateError.h>
 #include <core/EFOpenError.h>
 #include <core/EWriteError.h>
 
+#include <QFile>
+
 CatalogueUpdate::CatalogueUpdate(CatalogueFile& file) : file_(file), save_(file.Path()) {
     save_.SetLockWait(kLockWait);
     if (save_.Begin() != AtomicFile::Failure::None)
         throw EFCreateError(file_.Path());
-    now_ = FileSnapshot::Take(file_.Path());
-    if (now_.Kind() == FileSnapshot::State::Unreadable)
-        throw EFOpenError(file_.Path());
+    // The megabytes of a large catalogue are read only when the status
+    // leaves a doubt, or when something needs them.
+    if (::stat(QFile::encodeName(file_.Path()).constData(), &status_) == 0 &&
+        S_ISREG(status_.st_mode) && file_.SurelyHolds(status_)) {
+        found_ = true;
+        return;
+    }
+    Read();
     changed_ = now_.WasRead() && !file_.Holds(now_);
 }
 
-QList<QByteArray> CatalogueUpdate::Lines(QByteArray* tail) const {
-    return CatalogueFile::SplitLines(now_.Bytes(), tail);
+void CatalogueUpdate::Read() {
+    now_ = FileSnapshot::Take(file_.Path());
+    if (now_.Kind() == FileSnapshot::State::Unreadable)
+        throw EFOpenError(file_.Path());
+    read_ = true;
+    found_ = now_.WasRead();
+    status_ = now_.Status();
+}
+
+const FileSnapshot& CatalogueUpdate::Now() {
+    if (!read_)
+        Read();
+    return now_;
+}
+
+QList<QByteArray> CatalogueUpdate::Lines(QByteArray* tail) {
+    return CatalogueFile::SplitLines(Now().Bytes(), tail);
+}
+
+QString CatalogueUpdate::KeepVersion(CatalogueVersions& versions) {
+    return versions.Keep(save_.TargetPath(), status_,
+                         [this] { return QByteArrayView(Now().Bytes()); });
 }
 
 void CatalogueUpdate::Replace(QByteArrayView bytes, QByteArray tail) {

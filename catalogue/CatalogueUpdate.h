@@ -9,38 +9,56 @@
 #include <QList>
 
 class CatalogueFile;
+class CatalogueVersions;
 
 // One replacement of the catalogue file that starts from the file as it is
-// on disk now. The save lock is held from before the file is read until the
-// object ends, so no other writer that keeps the lock comes between the read
-// and the write; what the caller does meanwhile (keeping a version) is
+// on disk now. The save lock is held from before the file is looked at until
+// the object ends, so no other writer that keeps the lock comes between the
+// look and the write; what the caller does meanwhile (keeping a version) is
 // covered by the same lock.
 class CatalogueUpdate {
 public:
     // How long a save waits for another copy's save to end.
     static constexpr std::chrono::milliseconds kLockWait{3000};
 
-    // Waits for the save lock and reads the file. Throws EFCreateError when
-    // the lock cannot be had in time or the file may not be replaced, and
-    // EFOpenError when the file exists but cannot be read whole.
+    // Waits for the save lock and looks at the file: one status call when
+    // that shows the file is surely what the catalogue file last read or
+    // wrote, else the file is read whole. Throws EFCreateError when the lock
+    // cannot be had in time or the file may not be replaced, and EFOpenError
+    // when the file exists but cannot be read whole.
     explicit CatalogueUpdate(CatalogueFile& file);
 
-    // The file as it is now (State::Missing when there is none).
-    const FileSnapshot& Now() const { return now_; }
+    // Whether there is a file to replace.
+    bool Found() const { return found_; }
+    // The file as it is now (State::Missing when there is none), read on
+    // first use when the status alone told it unchanged. Throws EFOpenError
+    // when it cannot be read whole then.
+    const FileSnapshot& Now();
     // Whether the file holds something else than what the catalogue file
     // last read or wrote, so that it must be taken in. A missing file holds
     // nothing to take in.
     bool ChangedElsewhere() const { return changed_; }
     // The lines of the file now, and its bytes from a NUL on.
-    QList<QByteArray> Lines(QByteArray* tail) const;
+    QList<QByteArray> Lines(QByteArray* tail);
+    // Keeps the file that Replace replaces as the newest version (after
+    // Found() only): a second name for it where one can be made, else its
+    // bytes, read if they were not. Returns why the version could not be
+    // kept, for the user; empty when it was.
+    QString KeepVersion(CatalogueVersions& versions);
     // Replaces the file with bytes (whose part from a NUL on is tail) and
     // makes the catalogue file remember them. Throws EFCreateError and
     // EWriteError; the file is then as it was.
     void Replace(QByteArrayView bytes, QByteArray tail);
 
 private:
+    void Read();
+
     CatalogueFile& file_;
     AtomicFile save_;
     FileSnapshot now_;
+    // The file's status when the update began: the snapshot's once read.
+    struct stat status_ {};
+    bool found_ = false;
+    bool read_ = false;
     bool changed_ = false;
 };

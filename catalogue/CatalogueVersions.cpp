@@ -6,20 +6,43 @@
 #include <core/AtomicFile.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
 
 CatalogueVersions::CatalogueVersions(const QString& cataloguePath)
-    : now_([] { return QDateTime::currentDateTime(); }) {
+    : now_([] { return QDateTime::currentDateTime(); }),
+      link_([](const QByteArray& from, const QByteArray& to) {
+          return ::linkat(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(),
+                          AT_SYMLINK_FOLLOW) == 0;
+      }) {
     const QFileInfo info(cataloguePath);
     stem_ = info.completeBaseName();
     folder_ = info.path() + QLatin1Char('/') + stem_ + QStringLiteral(".backup");
 }
 
 QString CatalogueVersions::Keep(QByteArrayView bytes) {
+    return Keep(QString(), {}, [bytes] { return bytes; });
+}
+
+QString CatalogueVersions::Keep(const QString& filePath, const struct stat& status,
+                                const std::function<QByteArrayView()>& bytes) {
     if (!QDir().mkpath(folder_))
         return QStringLiteral("バックアップのフォルダー %1 を作れません").arg(folder_);
+    const QString path = NextPath();
+    if (filePath.isEmpty() || !Link(filePath, status, path)) {
+        const QString problem = Write(path, bytes());
+        if (!problem.isEmpty())
+            return problem;
+    }
+    Rotate();
+    return {};
+}
+
+QString CatalogueVersions::NextPath() const {
     const VersionName names(stem_);
     QDateTime time = now_();
     time.setTime(QTime(time.time().hour(), time.time().minute(), time.time().second()));
@@ -36,20 +59,56 @@ QString CatalogueVersions::Keep(QByteArrayView bytes) {
     for (;; ++sequence) {
         path = folder_ + QLatin1Char('/') + names.Format(time, sequence);
         if (!QFileInfo::exists(path))
-            break;
+            return path;
     }
+}
+
+bool CatalogueVersions::Link(const QString& filePath, const struct stat& status,
+                             const QString& path) const {
+    const QByteArray to = QFile::encodeName(path);
+    if (!link_(QFile::encodeName(filePath), to))
+        return false;
+    // The new name must lead to the very file the caller knows, unchanged,
+    // and be its only other name: once the save has renamed a new file over
+    // the catalogue, nothing can write into the version then.
+    const int fd = ::open(to.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    struct stat made;
+    const bool same = fd >= 0 && ::fstat(fd, &made) == 0 && S_ISREG(made.st_mode) &&
+                      made.st_nlink == 2 && made.st_dev == status.st_dev &&
+                      made.st_ino == status.st_ino && made.st_size == status.st_size &&
+                      made.st_mtim.tv_sec == status.st_mtim.tv_sec &&
+                      made.st_mtim.tv_nsec == status.st_mtim.tv_nsec;
+    // On disk before the save's rename, as a version written out would be:
+    // the bytes (another program may have written them without a sync),
+    // then the new name.
+    const bool synced = same && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!synced) {
+        ::unlink(to.constData());
+        return false;
+    }
+    const int folder =
+        ::open(QFile::encodeName(folder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
+QString CatalogueVersions::Write(const QString& path, QByteArrayView bytes) {
     AtomicFile file(path);
     file.SkipLock();
     AtomicFile::Failure failure = file.Begin();
     if (failure == AtomicFile::Failure::None)
         failure = file.Commit(bytes);
-    if (failure != AtomicFile::Failure::None)
-        return failure == AtomicFile::Failure::WriteFailed
-                   ? QStringLiteral("バックアップ %1 を書き込めません（ディスクの空き不足など）")
-                         .arg(path)
-                   : QStringLiteral("バックアップ %1 を作れません").arg(path);
-    Rotate();
-    return {};
+    if (failure == AtomicFile::Failure::None)
+        return {};
+    return failure == AtomicFile::Failure::WriteFailed
+               ? QStringLiteral("バックアップ %1 を書き込めません（ディスクの空き不足など）")
+                     .arg(path)
+               : QStringLiteral("バックアップ %1 を作れません").arg(path);
 }
 
 QList<CatalogueVersions::Entry> CatalogueVersions::List() const {

@@ -6,11 +6,17 @@
 #include <QString>
 
 #include <functional>
+#include <sys/stat.h>
 
 // The kept versions of the catalogue: before a save replaces the file, what
 // it held goes to "<stem>.backup/<stem>-YYYYMMDD-HHMMSS.csv" beside it, a
 // plain copy in the catalogue's own format that a user can also copy back by
 // hand. VersionRotation decides which stay.
+//
+// A version of the file a save replaces is a second name (a hard link) for
+// that very file where the file system allows: every save renames a new file
+// over the catalogue and never writes into the old one, so the link keeps
+// what the save replaced without a copy of its megabytes.
 class CatalogueVersions {
 public:
     struct Entry {
@@ -31,13 +37,29 @@ public:
     // every other writer of versions out. Returns why the version could not
     // be kept, for the user; empty when it was.
     QString Keep(QByteArrayView bytes);
+    // Keeps the file at filePath as the newest version, as Keep(bytes) does:
+    // a second name for it when that can be made and the file named is the
+    // one status shows (the same file, size and modification time) and has
+    // no other name; otherwise the bytes that bytes() gives are written.
+    QString Keep(const QString& filePath, const struct stat& status,
+                 const std::function<QByteArrayView()>& bytes);
+    // How a second name is made (link(2) following symbolic links); tests
+    // make it fail, as on a file system without hard links, or name another
+    // file.
+    using Linker = std::function<bool(const QByteArray& from, const QByteArray& to)>;
+    void SetLinker(Linker link) { link_ = std::move(link); }
     // The versions, newest first.
     QList<Entry> List() const;
 
 private:
+    // The name the newest version gets; empty when the folder cannot be made.
+    QString NextPath() const;
+    QString Write(const QString& path, QByteArrayView bytes);
+    bool Link(const QString& filePath, const struct stat& status, const QString& path) const;
     void Rotate() const;
 
     QString folder_;
     QString stem_;
     std::function<QDateTime()> now_;
+    Linker link_;
 };

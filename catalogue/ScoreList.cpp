@@ -63,7 +63,7 @@ void ScoreList::LoadOrCreateCatalogue() {
         // Another copy starting at the same moment may be creating it too:
         // under the lock, whichever comes second reads what the first made.
         CatalogueUpdate update(file_);
-        if (!update.Now().WasRead()) {
+        if (!update.Found()) {
             update.Replace(QByteArrayView(), QByteArray());
             return;
         }
@@ -140,8 +140,8 @@ CommitOutcome ScoreList::Commit(const QList<CatalogueChange>& changes) {
         if (!CatalogueMerge::Apply(next, change, change.indexHint, copy))
             outcome.conflict = true;
     }
-    if (update.Now().WasRead()) {
-        const QString problem = versions_.Keep(update.Now().Bytes());
+    if (update.Found()) {
+        const QString problem = update.KeepVersion(versions_);
         if (!problem.isEmpty())
             outcome.versionProblem = problem + QStringLiteral("。楽譜一覧は保存しました");
     }
@@ -154,8 +154,7 @@ void ScoreList::SwitchToUtf8(const QString& copyPath) {
     CatalogueUpdate update(file_);
     QByteArray tail = file_.Tail();
     QList<QByteArray> lines = update.ChangedElsewhere() ? update.Lines(&tail) : lines_;
-    if (update.Now().WasRead() &&
-        TextEncodingMark::Of(update.Now().Bytes()) == TextEncoding::Utf8) {
+    if (update.Found() && TextEncodingMark::Of(update.Now().Bytes()) == TextEncoding::Utf8) {
         // Another copy switched it already.
         file_.RememberRead(update.Now(), std::move(tail));
         TakeIn(std::move(lines));
@@ -171,7 +170,7 @@ void ScoreList::SwitchToUtf8(const QString& copyPath) {
                                 .arg(e.Message()));
         }
     }
-    if (update.Now().WasRead()) {
+    if (update.Found()) {
         // The Shift-JIS file, whole, beside the catalogue: written under the
         // catalogue's lock, before the catalogue is replaced.
         AtomicFile copy(copyPath);
@@ -181,7 +180,7 @@ void ScoreList::SwitchToUtf8(const QString& copyPath) {
             throw EFCreateError(copyPath);
         // Kept as a version too, so that a restore can go back; when it
         // cannot be, the copy beside the catalogue still holds the bytes.
-        versions_.Keep(update.Now().Bytes());
+        update.KeepVersion(versions_);
     }
     update.Replace(CatalogueFile::JoinLines(lines, TextEncoding::Utf8, tail), tail);
     TakeIn(std::move(lines));
@@ -243,8 +242,8 @@ void ScoreList::Restore(const QString& versionPath) {
     if (!kept.WasRead())
         throw EFOpenError(versionPath);
     CatalogueUpdate update(file_);
-    if (update.Now().WasRead()) {
-        const QString problem = versions_.Keep(update.Now().Bytes());
+    if (update.Found()) {
+        const QString problem = update.KeepVersion(versions_);
         if (!problem.isEmpty())
             throw Exception(problem +
                             QStringLiteral("。今の楽譜一覧を残せないため、復元しませんでした"));

@@ -17,7 +17,12 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace StoreTest;
 using Lines = QList<QByteArray>;
@@ -70,6 +75,26 @@ QStringList FilesIn(const QString& folder) {
     return names;
 }
 
+struct stat StatOf(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        status.st_ino = 0;
+    return status;
+}
+
+// Sets the file's modification time an hour back: once the list has read it,
+// its status alone tells the next save that it is unchanged.
+bool Age(const QString& path) {
+    const timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 3600, 0}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+// A file system without hard links.
+bool NoLinks(const QByteArray&, const QByteArray&) {
+    errno = EPERM;
+    return false;
+}
+
 // A clock the test moves.
 struct TestClock {
     QDateTime now{QDate(2026, 12, 16), QTime(3, 15, 0)};
@@ -93,6 +118,16 @@ private slots:
     void rotationRule_data();
     void rotationRule();
 
+    void versionIsTheReplacedFileItself_data();
+    void versionIsTheReplacedFileItself();
+    void fileChangedInPlaceIsTakenInAndKept_data();
+    void fileChangedInPlaceIsTakenInAndKept();
+    void catalogueThatIsASymbolicLink_data();
+    void catalogueThatIsASymbolicLink();
+    void versionWrittenWhenNoLinkWillDo_data();
+    void versionWrittenWhenNoLinkWillDo();
+    void linkedVersionNeedsNoRoom();
+
     void nameRoundTrip_data();
     void nameRoundTrip();
     void namesSortByTimeThenSequence();
@@ -102,6 +137,7 @@ private slots:
     void restoreAndUndo();
     void restoreKeepsTheFileAsFound();
     void restoreOfMissingVersionChangesNothing();
+    void restoreLeavesTheVersionAlone();
     void versionsCompareWithTheList_data();
     void versionsCompareWithTheList();
 
@@ -352,6 +388,205 @@ void tst_CatalogueVersions::rotationRule() {
     QCOMPARE(VersionRotation::Keep(times, today), keep);
 }
 
+void tst_CatalogueVersions::versionIsTheReplacedFileItself_data() {
+    QTest::addColumn<bool>("aged");
+    QTest::newRow("file read by the save") << false;
+    QTest::newRow("file known by its status") << true;
+}
+
+// The version is the very file the save renamed its new file over: a second
+// name for it, holding the replaced bytes, and its only name once the save
+// is done. Later saves never write into it.
+void tst_CatalogueVersions::versionIsTheReplacedFileItself() {
+    QFETCH(bool, aged);
+    QTemporaryDir dir;
+    const QByteArray first = Join(SampleLines(300, 'L')) + QByteArray("\0tail", 5);
+    QVERIFY(WriteBytes(FileIn(dir), first));
+    if (aged)
+        QVERIFY(Age(FileIn(dir)));
+    ScoreList list(dir.path());
+    TestClock clock;
+    clock.Attach(list);
+    list.LoadOrCreateCatalogue();
+    const struct stat before = StatOf(FileIn(dir));
+
+    QCOMPARE(list.Commit(Add("n")).versionProblem, QString());
+    const QString version = BackupIn(dir) + "/" + NameOf(clock.now);
+    const struct stat kept = StatOf(version);
+    QCOMPARE(kept.st_ino, before.st_ino);
+    QCOMPARE(kept.st_dev, before.st_dev);
+    QCOMPARE(kept.st_nlink, nlink_t(1));
+    QVERIFY(StatOf(FileIn(dir)).st_ino != before.st_ino);
+    QCOMPARE(ReadBytes(version), first);
+
+    const QByteArray second = ReadBytes(FileIn(dir));
+    clock.now = clock.now.addSecs(1);
+    QCOMPARE(list.Commit(Add("m")).versionProblem, QString());
+    QCOMPARE(ReadBytes(version), first);
+    QCOMPARE(ReadBytes(BackupIn(dir) + "/" + NameOf(clock.now)), second);
+    QCOMPARE(ReadBytes(FileIn(dir)),
+             Join(SampleLines(300, 'L') + Lines{"n", "m"}) + QByteArray("\0tail", 5));
+}
+
+void tst_CatalogueVersions::fileChangedInPlaceIsTakenInAndKept_data() {
+    QTest::addColumn<bool>("aged");
+    QTest::addColumn<QByteArray>("theirs");
+    const QByteArray sameSize = Join({"a", "c"});
+    const QByteArray longer = Join({"a", "c", "d"});
+    QTest::newRow("read at load, same size") << false << sameSize;
+    QTest::newRow("read at load, longer") << false << longer;
+    QTest::newRow("known by its status, same size") << true << sameSize;
+    QTest::newRow("known by its status, longer") << true << longer;
+}
+
+// Another program wrote into the file itself (the same file, new bytes)
+// after the list read it: the save takes the change in, and the version
+// holds what the file held then, not what the list had read.
+void tst_CatalogueVersions::fileChangedInPlaceIsTakenInAndKept() {
+    QFETCH(bool, aged);
+    QFETCH(QByteArray, theirs);
+    QTemporaryDir dir;
+    QVERIFY(WriteBytes(FileIn(dir), Join({"a", "b"})));
+    if (aged)
+        QVERIFY(Age(FileIn(dir)));
+    ScoreList list(dir.path());
+    TestClock clock;
+    clock.Attach(list);
+    list.LoadOrCreateCatalogue();
+    const ino_t inode = StatOf(FileIn(dir)).st_ino;
+    QVERIFY(WriteBytes(FileIn(dir), theirs)); // opened with O_TRUNC, written in place
+    QCOMPARE(StatOf(FileIn(dir)).st_ino, inode);
+
+    const CommitOutcome outcome = list.Commit(Add("n"));
+    QVERIFY(outcome.tookInChanges);
+    QCOMPARE(outcome.versionProblem, QString());
+    QCOMPARE(ReadBytes(FileIn(dir)), theirs + "n\r\n");
+    QCOMPARE(ReadBytes(BackupIn(dir) + "/" + NameOf(clock.now)), theirs);
+}
+
+void tst_CatalogueVersions::catalogueThatIsASymbolicLink_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("aged");
+    QTest::newRow("target beside it") << "data.csv" << false;
+    QTest::newRow("target in another folder, known by its status") << "real/data.csv" << true;
+}
+
+// The link stays a link and its target is replaced; the versions go beside
+// the link, each the target as the save found it.
+void tst_CatalogueVersions::catalogueThatIsASymbolicLink() {
+    QFETCH(QString, target);
+    QFETCH(bool, aged);
+    QTemporaryDir dir;
+    const QString targetPath = dir.filePath(target);
+    QVERIFY(QDir().mkpath(QFileInfo(targetPath).path()));
+    QVERIFY(WriteBytes(targetPath, Join({"a"})));
+    if (aged)
+        QVERIFY(Age(targetPath));
+    QVERIFY(QFile::link(targetPath, FileIn(dir)));
+    ScoreList list(dir.path());
+    TestClock clock;
+    clock.Attach(list);
+    list.LoadOrCreateCatalogue();
+    const ino_t inode = StatOf(targetPath).st_ino;
+
+    QCOMPARE(list.Commit(Add("n")).versionProblem, QString());
+    clock.now = clock.now.addSecs(1);
+    QCOMPARE(list.Commit(Add("m")).versionProblem, QString());
+    QVERIFY(QFileInfo(FileIn(dir)).isSymLink());
+    QCOMPARE(ReadBytes(targetPath), Join({"a", "n", "m"}));
+    QCOMPARE(FilesIn(BackupIn(dir)),
+             QStringList({NameOf(clock.now.addSecs(-1)), NameOf(clock.now)}));
+    const QString first = BackupIn(dir) + "/" + NameOf(clock.now.addSecs(-1));
+    QCOMPARE(ReadBytes(first), Join({"a"}));
+    QCOMPARE(StatOf(first).st_ino, inode);
+    QVERIFY(!QFileInfo(first).isSymLink());
+    QCOMPARE(ReadBytes(BackupIn(dir) + "/" + NameOf(clock.now)), Join({"a", "n"}));
+}
+
+void tst_CatalogueVersions::versionWrittenWhenNoLinkWillDo_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("aged");
+    QTest::newRow("no hard links, file read by the save") << "no links" << false;
+    QTest::newRow("no hard links, file known by its status") << "no links" << true;
+    QTest::newRow("the link names another file") << "other file" << true;
+    QTest::newRow("the catalogue has another name") << "second name" << false;
+    QTest::newRow("the catalogue has another name, known by its status") << "second name" << true;
+}
+
+// Where a second name of the replaced file cannot be had, or would not be
+// the file alone, the version is written out as a file of its own.
+void tst_CatalogueVersions::versionWrittenWhenNoLinkWillDo() {
+    QFETCH(QString, fault);
+    QFETCH(bool, aged);
+    QTemporaryDir dir;
+    const QByteArray first = Join(SampleLines(100, 'W'));
+    QVERIFY(WriteBytes(FileIn(dir), first));
+    if (aged)
+        QVERIFY(Age(FileIn(dir)));
+    // Another file that only its identity tells from the catalogue: the same
+    // size and modification time.
+    const QString other = dir.filePath("other.csv");
+    const QByteArray otherBytes = QByteArray(first).replace('W', 'X');
+    QVERIFY(otherBytes != first);
+    QVERIFY(WriteBytes(other, otherBytes));
+    const struct stat catalogue = StatOf(FileIn(dir));
+    const timespec times[2] = {catalogue.st_atim, catalogue.st_mtim};
+    QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(other).constData(), times, 0) == 0);
+    const QString mine = dir.filePath("mine.csv");
+    if (fault == "second name")
+        QVERIFY(::link(QFile::encodeName(FileIn(dir)).constData(),
+                       QFile::encodeName(mine).constData()) == 0);
+    ScoreList list(dir.path());
+    TestClock clock;
+    clock.Attach(list);
+    if (fault == "no links")
+        list.KeptVersions().SetLinker(NoLinks);
+    if (fault == "other file") {
+        list.KeptVersions().SetLinker([other](const QByteArray&, const QByteArray& to) {
+            return ::link(QFile::encodeName(other).constData(), to.constData()) == 0;
+        });
+    }
+    list.LoadOrCreateCatalogue();
+    const ino_t inode = StatOf(FileIn(dir)).st_ino;
+
+    QCOMPARE(list.Commit(Add("n")).versionProblem, QString());
+    const QString version = BackupIn(dir) + "/" + NameOf(clock.now);
+    QCOMPARE(FilesIn(BackupIn(dir)), QStringList({NameOf(clock.now)}));
+    QCOMPARE(ReadBytes(version), first);
+    QVERIFY(StatOf(version).st_ino != inode);
+    QCOMPARE(StatOf(version).st_nlink, nlink_t(1));
+    QCOMPARE(ReadBytes(FileIn(dir)), first + "n\r\n");
+    QCOMPARE(ReadBytes(other), otherBytes);
+    QCOMPARE(StatOf(other).st_nlink, nlink_t(1));
+    if (fault == "second name") {
+        QCOMPARE(StatOf(mine).st_ino, inode);
+        QCOMPARE(StatOf(mine).st_nlink, nlink_t(1));
+        QCOMPARE(ReadBytes(mine), first);
+    }
+}
+
+// A version that is a second name takes no room: a disk too full for a copy
+// of the catalogue still gets its version.
+void tst_CatalogueVersions::linkedVersionNeedsNoRoom() {
+    QTemporaryDir dir;
+    const Lines before = SampleLines(200, 'R');
+    QVERIFY(WriteBytes(FileIn(dir), Join(before)));
+    ScoreList list(dir.path());
+    TestClock clock;
+    clock.Attach(list);
+    list.LoadOrCreateCatalogue();
+    const Lines after = before.mid(1);
+    CommitOutcome outcome;
+    {
+        const FileSizeLimit limit(rlim_t(Join(after).size()));
+        QVERIFY(limit.Ok());
+        outcome = list.Commit(Delete(before[0]));
+    }
+    QCOMPARE(outcome.versionProblem, QString());
+    QCOMPARE(ReadBytes(FileIn(dir)), Join(after));
+    QCOMPARE(ReadBytes(BackupIn(dir) + "/" + NameOf(clock.now)), Join(before));
+}
+
 void tst_CatalogueVersions::nameRoundTrip_data() {
     QTest::addColumn<QDateTime>("time");
     QTest::addColumn<int>("sequence");
@@ -522,6 +757,32 @@ void tst_CatalogueVersions::restoreOfMissingVersionChangesNothing() {
     QVERIFY(!QFileInfo::exists(BackupIn(dir)));
 }
 
+// A restore reads the version and saves its bytes as a new file: the version
+// is never written into, by the restore or by the saves after it.
+void tst_CatalogueVersions::restoreLeavesTheVersionAlone() {
+    QTemporaryDir dir;
+    QVERIFY(WriteBytes(FileIn(dir), Join({"a"})));
+    ScoreList list(dir.path());
+    TestClock clock;
+    clock.Attach(list);
+    list.LoadOrCreateCatalogue();
+    list.Commit(Add("b"));
+    const QString version = BackupIn(dir) + "/" + NameOf(clock.now);
+    const ino_t inode = StatOf(version).st_ino;
+    clock.now = clock.now.addSecs(1);
+    list.Restore(version);
+    QCOMPARE(ReadBytes(FileIn(dir)), Join({"a"}));
+    QVERIFY(StatOf(FileIn(dir)).st_ino != inode);
+    for (int i = 0; i < 3; ++i) {
+        clock.now = clock.now.addSecs(1);
+        list.Commit(Add("c" + QByteArray::number(i)));
+    }
+    QCOMPARE(ReadBytes(FileIn(dir)), Join({"a", "c0", "c1", "c2"}));
+    QCOMPARE(StatOf(version).st_ino, inode);
+    QCOMPARE(StatOf(version).st_nlink, nlink_t(1));
+    QCOMPARE(ReadBytes(version), Join({"a"}));
+}
+
 void tst_CatalogueVersions::versionsCompareWithTheList_data() {
     QTest::addColumn<Lines>("current");
     QTest::addColumn<QByteArray>("kept");
@@ -596,6 +857,8 @@ void tst_CatalogueVersions::versionThatCannotBeWrittenStillSaves() {
     ScoreList list(dir.path());
     TestClock clock;
     clock.Attach(list);
+    // A full disk stops only a version written out (linkedVersionNeedsNoRoom).
+    list.KeptVersions().SetLinker(NoLinks);
     list.LoadOrCreateCatalogue();
 
     // A delete makes the catalogue smaller than the version it would keep:
@@ -650,6 +913,7 @@ void tst_CatalogueVersions::restoreRefusedWhenCatalogueCannotBeKept() {
     ScoreList list(dir.path());
     TestClock clock;
     clock.Attach(list);
+    list.KeptVersions().SetLinker(NoLinks);
     list.LoadOrCreateCatalogue();
     const quint64 listVersion = list.Version();
 

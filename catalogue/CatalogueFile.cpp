@@ -9,6 +9,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -35,6 +36,10 @@ QList<QByteArray> CatalogueFile::SplitLines(QByteArrayView fileBytes, QByteArray
         *tail = nul < 0 ? QByteArray() : bytes.sliced(nul).toByteArray();
     }
     QList<QByteArray> lines;
+    // Reserved at once: growing a list of a hundred thousand lines copies it
+    // over and over, and its last copies weigh on the peak of the start-up.
+    const auto lineFeeds = std::count(bytes.begin(), bytes.end(), '\n');
+    lines.reserve(1 + (lineFeeds > 0 ? lineFeeds : std::count(bytes.begin(), bytes.end(), '\r')));
     ForEachLine(fileBytes, [&lines](QByteArrayView line) { lines.append(line.toByteArray()); });
     return lines;
 }

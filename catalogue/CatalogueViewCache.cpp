@@ -46,7 +46,7 @@ const QByteArray& CatalogueViewCache::IndexText(qsizetype i) {
 
 bool CatalogueViewCache::ReadRow(const QByteArray& line, qsizetype i, ListRow& row,
                                  std::optional<qint32>& code) {
-    if (!ReadRecordFields(line, std::span(row).first<5>()))
+    if (!ReadRecordFieldsSharing(line, std::span(row).first<5>()))
         return false;
     code = TryParseIntegerText(row[0]);
     row[5] = IndexText(i);

@@ -14,7 +14,7 @@ CataloguedPaths::CataloguedPaths(const QList<QByteArray>& lines, TextEncoding en
 
 void CataloguedPaths::Take(const QByteArray& line, int count) {
     std::array<QByteArray, 5> fields;
-    if (!ReadRecordFields(line, fields) || fields[3].isEmpty())
+    if (!ReadRecordFieldsSharing(line, fields) || fields[3].isEmpty())
         return;
     int& held = stored_[fields[3]];
     held += count;

@@ -76,17 +76,23 @@ QList<QByteArray> SplitCommaText(QByteArrayView line) {
     return texts;
 }
 
+std::optional<QByteArrayView> QuotedTextInPlace(const char*& p, const char* end) {
+    const char* open = p + 1;
+    const auto* quote = static_cast<const char*>(std::memchr(open, kQuote, end - open));
+    if (quote && quote + 1 != end && quote[1] == kQuote)
+        return std::nullopt;
+    const char* stop = quote ? quote : end;
+    p = quote ? quote + 1 : end;
+    return QByteArrayView(open, stop - open);
+}
+
 QByteArray ReadQuotedText(const char*& p, const char* end) {
-    ++p;
-    const auto* quote = static_cast<const char*>(std::memchr(p, kQuote, end - p));
-    if (!quote || quote + 1 == end || quote[1] != kQuote) {
-        // No doubled quote: the text is one piece of the line.
-        const char* stop = quote ? quote : end;
+    if (const std::optional<QByteArrayView> piece = QuotedTextInPlace(p, end)) {
         // Null when empty, as the comma text gives it.
-        QByteArray text = stop > p ? QByteArray(p, stop - p) : QByteArray();
-        p = quote ? quote + 1 : end;
-        return text;
+        return piece->isEmpty() ? QByteArray() : piece->toByteArray();
     }
+    ++p;
+    const char* quote = nullptr;
     QByteArray text;
     while (p < end) {
         quote = static_cast<const char*>(std::memchr(p, kQuote, end - p));

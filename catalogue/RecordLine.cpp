@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -91,7 +92,12 @@ ScoreRecord ParseRecordLine(QByteArrayView line) {
 }
 
 // The steps of SplitCommaText, stopping after the fifth text.
-bool ReadRecordFields(QByteArrayView line, std::span<QByteArray, 5> fields) {
+namespace {
+
+// Reads the five texts; piece(text) makes the byte string of a text that is
+// one piece of the line (no doubled quote to undo).
+template <typename Piece>
+bool ReadFields(QByteArrayView line, std::span<QByteArray, 5> fields, Piece piece) {
     const char* p = line.data();
     const char* const end = p + line.size();
     const auto skipBlanks = [&p, end] {
@@ -102,12 +108,16 @@ bool ReadRecordFields(QByteArrayView line, std::span<QByteArray, 5> fields) {
     skipBlanks();
     while (p < end && count < fields.size()) {
         if (*p == kQuote) {
-            fields[count++] = ReadQuotedText(p, end);
+            if (const std::optional<QByteArrayView> text = QuotedTextInPlace(p, end))
+                // Null when empty, as the comma text gives it.
+                fields[count++] = text->isEmpty() ? QByteArray() : piece(*text);
+            else
+                fields[count++] = ReadQuotedText(p, end);
         } else {
             const char* start = p;
             while (p < end && !Blanks::IsSeparator(*p) && *p != kComma)
                 ++p;
-            fields[count++] = QByteArray(start, p - start);
+            fields[count++] = piece(QByteArrayView(start, p - start));
         }
         skipBlanks();
         if (p < end && *p == kComma) {
@@ -119,6 +129,28 @@ bool ReadRecordFields(QByteArrayView line, std::span<QByteArray, 5> fields) {
         }
     }
     return count == fields.size();
+}
+
+// A text of the line that shares the line's memory and keeps it alive. Its
+// bytes are not followed by a NUL, which nothing that reads fields relies on.
+QByteArray SharedPiece(const QByteArray& line, QByteArrayView text) {
+    QByteArray::DataPointer shared = QByteArray(line).data_ptr();
+    if (text.isEmpty() || !shared.isMutable()) // a line over raw bytes owns nothing
+        return text.toByteArray();
+    shared.ptr = const_cast<char*>(text.data());
+    shared.size = text.size();
+    return QByteArray(std::move(shared));
+}
+
+} // namespace
+
+bool ReadRecordFields(QByteArrayView line, std::span<QByteArray, 5> fields) {
+    return ReadFields(line, fields, [](QByteArrayView text) { return text.toByteArray(); });
+}
+
+bool ReadRecordFieldsSharing(const QByteArray& line, std::span<QByteArray, 5> fields) {
+    return ReadFields(line, fields,
+                      [&line](QByteArrayView text) { return SharedPiece(line, text); });
 }
 
 QByteArray BuildArtistFirstLine(const ScoreRecord& record) {

@@ -22,6 +22,10 @@ std::optional<ScoreRecord> TryParseRecordLine(QByteArrayView line);
 // five texts. The view reads every line of the catalogue this way: the
 // list's allocations cost as much as the reading.
 bool ReadRecordFields(QByteArrayView line, std::span<QByteArray, 5> fields);
+// The same texts, but those that are one piece of the line (all but a text
+// with a doubled quote) share the line's memory rather than copy it: the
+// view holds every field of a large catalogue, which copies would hold twice.
+bool ReadRecordFieldsSharing(const QByteArray& line, std::span<QByteArray, 5> fields);
 QByteArray BuildArtistFirstLine(const ScoreRecord& record);
 // The line with its score path (the fourth text) replaced, quoted as the
 // comma text writes it; every other byte stays as it was, so a line written

@@ -171,6 +171,26 @@ private slots:
         QCOMPARE(fields[2], parsed->Title);
         QCOMPARE(fields[3], parsed->ScorePath);
         QCOMPARE(fields[4], parsed->Memo);
+        // The reader that shares the line's memory reads the same texts,
+        // null where the others are null, and they outlive the line.
+        std::array<QByteArray, 5> shared;
+        {
+            const QByteArray owned(line.constData(), line.size());
+            QVERIFY(ReadRecordFieldsSharing(owned, shared));
+        }
+        const QByteArray overwrite(line.size(), '#'); // may take the freed memory
+        for (size_t f = 0; f < fields.size(); ++f) {
+            QCOMPARE(shared[f], fields[f]);
+            QCOMPARE(shared[f].isNull(), fields[f].isNull());
+        }
+        // Changing a shared text leaves the line and the other texts as they were.
+        const QByteArray again(line.constData(), line.size());
+        QVERIFY(ReadRecordFieldsSharing(again, shared));
+        shared[1].append("x");
+        if (!shared[0].isEmpty())
+            shared[0][0] = '#';
+        QCOMPARE(again, line);
+        QCOMPARE(shared[2], fields[2]);
     }
 
     // Relinking a record changes its score path and nothing else: every

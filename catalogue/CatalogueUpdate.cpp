@@ -48,6 +48,11 @@ QString CatalogueUpdate::KeepVersion(CatalogueVersions& versions) {
                          [this] { return QByteArrayView(Now().Bytes()); });
 }
 
+void CatalogueUpdate::ForgetBytes() {
+    now_ = {};
+    read_ = false;
+}
+
 void CatalogueUpdate::Replace(QByteArrayView bytes, QByteArray tail) {
     switch (save_.Commit(bytes)) {
     case AtomicFile::Failure::None:

@@ -45,6 +45,10 @@ public:
     // bytes, read if they were not. Returns why the version could not be
     // kept, for the user; empty when it was.
     QString KeepVersion(CatalogueVersions& versions);
+    // Lets the bytes read go (Now() reads them again if asked): once the
+    // version is kept a save needs only the bytes it writes, and a large
+    // catalogue's save then holds one copy of the file rather than two.
+    void ForgetBytes();
     // Replaces the file with bytes (whose part from a NUL on is tail) and
     // makes the catalogue file remember them. Throws EFCreateError and
     // EWriteError; the file is then as it was.

@@ -7,6 +7,8 @@
 
 #include <QChar>
 
+#include <vector>
+
 namespace {
 
 // Bytes a to z count as A to Z, one byte at a time: the filter knows nothing
@@ -97,13 +99,19 @@ CatalogueView ComputeCatalogueView(ScoreList& scoreList, bool categoryFilterOn,
         return view;
     }
     const std::vector<std::optional<qint32>>& codes = cache.Codes();
+    // The rows that pass are counted before they are copied: a list grown
+    // row by row holds up to twice the rows of a broad filter at its peak.
+    std::vector<qint32> passing;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const std::optional<qint32>& code = codes[static_cast<size_t>(i)];
         if (categoryFilterOn && (!code || *code != categoryFilterCode))
             continue;
         if (!artistFilter.isEmpty() && !startsWith(rows[i][1], artistFilter))
             continue;
-        view.Rows.append(rows[i]);
+        passing.push_back(static_cast<qint32>(i));
     }
+    view.Rows.reserve(static_cast<qsizetype>(passing.size()));
+    for (const qint32 i : passing)
+        view.Rows.append(rows[i]);
     return view;
 }

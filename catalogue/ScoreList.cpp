@@ -145,6 +145,7 @@ CommitOutcome ScoreList::Commit(const QList<CatalogueChange>& changes) {
         if (!problem.isEmpty())
             outcome.versionProblem = problem + QStringLiteral("。楽譜一覧は保存しました");
     }
+    update.ForgetBytes();
     update.Replace(CatalogueFile::JoinLines(next, encoding, tail), tail);
     TakeIn(std::move(next));
     return outcome;

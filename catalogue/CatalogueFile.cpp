@@ -9,6 +9,9 @@
 
 #include <QFile>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -44,28 +47,64 @@ QList<QByteArray> CatalogueFile::SplitLines(QByteArrayView fileBytes, QByteArray
     return lines;
 }
 
-QByteArray CatalogueFile::JoinLines(const QList<QByteArray>& lines, TextEncoding encoding,
-                                    QByteArrayView tail) {
-    // One buffer of the file's size, filled once: a large catalogue's save
-    // copies its megabytes no more than that.
-    const QByteArrayView mark = TextEncodingMark::For(encoding);
-    qsizetype size = mark.size() + tail.size();
-    for (const QByteArray& line : lines)
-        size += line.size() + 2;
-    QByteArray text(size, Qt::Uninitialized);
-    char* out = text.data();
-    const auto put = [&out](QByteArrayView bytes) {
-        if (!bytes.isEmpty())
-            std::memcpy(out, bytes.data(), static_cast<size_t>(bytes.size()));
-        out += bytes.size();
-    };
-    put(mark);
+namespace {
+
+// The bytes of a file of lines, piece by piece: the mark of the encoding,
+// every line with its CR LF, the bytes from a NUL on.
+template <typename Put>
+void PutFile(const QList<QByteArray>& lines, TextEncoding encoding, QByteArrayView tail, Put put) {
+    put(TextEncodingMark::For(encoding));
     for (const QByteArray& line : lines) {
         put(line);
         put("\r\n");
     }
     put(tail);
+}
+
+} // namespace
+
+QByteArray CatalogueFile::JoinLines(const QList<QByteArray>& lines, TextEncoding encoding,
+                                    QByteArrayView tail) {
+    // One buffer of the file's size, filled once.
+    qsizetype size = 0;
+    PutFile(lines, encoding, tail, [&size](QByteArrayView bytes) { size += bytes.size(); });
+    QByteArray text(size, Qt::Uninitialized);
+    char* out = text.data();
+    PutFile(lines, encoding, tail, [&out](QByteArrayView bytes) {
+        if (!bytes.isEmpty())
+            std::memcpy(out, bytes.data(), static_cast<size_t>(bytes.size()));
+        out += bytes.size();
+    });
     return text;
+}
+
+bool CatalogueFile::WriteLines(int fd, const QList<QByteArray>& lines, TextEncoding encoding,
+                               QByteArrayView tail, FileDigest& digest) {
+    // A megabyte at a time: a large catalogue's save holds no copy of the
+    // file, and the digest takes the chunks as they are written.
+    QByteArray chunk(FileDigest::kChunk, Qt::Uninitialized);
+    qsizetype used = 0;
+    bool written = true;
+    digest = FileDigest();
+    const auto flush = [&] {
+        const QByteArrayView full(chunk.constData(), used);
+        digest.Add(full);
+        written = written && AtomicFile::WriteAll(fd, full);
+        used = 0;
+    };
+    PutFile(lines, encoding, tail, [&](QByteArrayView bytes) {
+        while (!bytes.isEmpty()) {
+            const qsizetype n = std::min(bytes.size(), FileDigest::kChunk - used);
+            std::memcpy(chunk.data() + used, bytes.data(), static_cast<size_t>(n));
+            used += n;
+            bytes = bytes.sliced(n);
+            if (used == FileDigest::kChunk)
+                flush();
+        }
+    });
+    if (used > 0)
+        flush();
+    return written;
 }
 
 void CatalogueFile::FailUnreadable() {
@@ -113,7 +152,24 @@ bool CatalogueFile::ChangedOnDisk() const {
         return true;
     if (stamp_.SurelySame(status))
         return false;
-    return !Holds(FileSnapshot::Take(path_));
+    return !StillHolds(&status);
+}
+
+bool CatalogueFile::StillHolds(struct stat* status) const {
+    const qint64 seenAtNs = FileSnapshot::NowNs();
+    // O_NONBLOCK: a FIFO in the file's place must not hang the program.
+    const int fd =
+        ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    FileDigest digest;
+    // The status first: a write after it shows as a later time.
+    const bool same = ::fstat(fd, status) == 0 && S_ISREG(status->st_mode) &&
+                      FileDigest::OfFile(fd, digest) && stamp_.SameBytes(digest);
+    ::close(fd);
+    if (same)
+        stamp_ = FileStamp(*status, digest, seenAtNs);
+    return same;
 }
 
 bool CatalogueFile::Holds(const FileSnapshot& snapshot) const {
@@ -136,8 +192,13 @@ void CatalogueFile::RememberRead(const FileSnapshot& snapshot, QByteArray tail) 
 
 void CatalogueFile::RememberWritten(const struct stat& status, QByteArrayView bytes,
                                     QByteArray tail) {
+    RememberWritten(status, FileDigest::Of(bytes), TextEncodingMark::Of(bytes), std::move(tail));
+}
+
+void CatalogueFile::RememberWritten(const struct stat& status, const FileDigest& digest,
+                                    TextEncoding encoding, QByteArray tail) {
     unreadable_ = false;
     tail_ = std::move(tail);
-    encoding_ = TextEncodingMark::Of(bytes);
-    stamp_ = FileStamp(status, bytes, FileSnapshot::NowNs());
+    encoding_ = encoding;
+    stamp_ = FileStamp(status, digest, FileSnapshot::NowNs());
 }

@@ -34,6 +34,10 @@ public:
     static QByteArray JoinLines(const QList<QByteArray>& lines,
                                 TextEncoding encoding = TextEncoding::ShiftJis,
                                 QByteArrayView tail = {});
+    // Writes the same bytes to fd a megabyte at a time, digesting them as
+    // they go; false when a write failed.
+    static bool WriteLines(int fd, const QList<QByteArray>& lines, TextEncoding encoding,
+                           QByteArrayView tail, FileDigest& digest);
     // Calls line(QByteArrayView) for each line as SplitLines splits them,
     // without copying them.
     template <class F> static void ForEachLine(QByteArrayView bytes, F&& line);
@@ -63,6 +67,10 @@ public:
     // Whether status shows, without reading, that the file is what this
     // object last read or wrote (false when only the bytes could tell).
     bool SurelyHolds(const struct stat& status) const { return stamp_.SurelySame(status); }
+    // Whether the file is what this object last read or wrote, its bytes
+    // hashed as they are read rather than held; *status gets the status of
+    // the file read. Renews the stamp when it is.
+    bool StillHolds(struct stat* status) const;
 
     // The bytes from a NUL on that the last read found (written back after
     // the lines by every save).
@@ -72,6 +80,9 @@ public:
     // After the file was replaced elsewhere (CatalogueUpdate): status is the
     // written file's, bytes what it holds.
     void RememberWritten(const struct stat& status, QByteArrayView bytes, QByteArray tail);
+    // The same for bytes in that encoding written as a stream (WriteLines).
+    void RememberWritten(const struct stat& status, const FileDigest& digest, TextEncoding encoding,
+                         QByteArray tail);
 
 private:
     [[noreturn]] void FailUnreadable();

@@ -16,7 +16,7 @@ CatalogueUpdate::CatalogueUpdate(CatalogueFile& file) : file_(file), save_(file.
     // The megabytes of a large catalogue are read only when the status
     // leaves a doubt, or when something needs them.
     if (::stat(QFile::encodeName(file_.Path()).constData(), &status_) == 0 &&
-        S_ISREG(status_.st_mode) && file_.SurelyHolds(status_)) {
+        S_ISREG(status_.st_mode) && (file_.SurelyHolds(status_) || file_.StillHolds(&status_))) {
         found_ = true;
         return;
     }
@@ -53,8 +53,21 @@ void CatalogueUpdate::ForgetBytes() {
     read_ = false;
 }
 
+void CatalogueUpdate::Replace(const QList<QByteArray>& lines, TextEncoding encoding,
+                              QByteArray tail) {
+    FileDigest digest;
+    ThrowOn(save_.Commit(
+        [&](int fd) { return CatalogueFile::WriteLines(fd, lines, encoding, tail, digest); }));
+    file_.RememberWritten(save_.Written(), digest, encoding, std::move(tail));
+}
+
 void CatalogueUpdate::Replace(QByteArrayView bytes, QByteArray tail) {
-    switch (save_.Commit(bytes)) {
+    ThrowOn(save_.Commit(bytes));
+    file_.RememberWritten(save_.Written(), bytes, std::move(tail));
+}
+
+void CatalogueUpdate::ThrowOn(AtomicFile::Failure failure) const {
+    switch (failure) {
     case AtomicFile::Failure::None:
         break;
     case AtomicFile::Failure::CannotCreate:
@@ -62,5 +75,4 @@ void CatalogueUpdate::Replace(QByteArrayView bytes, QByteArray tail) {
     case AtomicFile::Failure::WriteFailed:
         throw EWriteError();
     }
-    file_.RememberWritten(save_.Written(), bytes, std::move(tail));
 }

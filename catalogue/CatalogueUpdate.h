@@ -3,6 +3,7 @@
 #include "FileSnapshot.h"
 
 #include <core/AtomicFile.h>
+#include <core/TextEncoding.h>
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -53,9 +54,13 @@ public:
     // makes the catalogue file remember them. Throws EFCreateError and
     // EWriteError; the file is then as it was.
     void Replace(QByteArrayView bytes, QByteArray tail);
+    // The same with the lines in that encoding, followed by tail, written
+    // to the file as a stream: a large catalogue's save holds no copy of it.
+    void Replace(const QList<QByteArray>& lines, TextEncoding encoding, QByteArray tail);
 
 private:
     void Read();
+    void ThrowOn(AtomicFile::Failure failure) const;
 
     CatalogueFile& file_;
     AtomicFile save_;

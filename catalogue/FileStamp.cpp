@@ -1,7 +1,5 @@
 #include "FileStamp.h"
 
-#include <QHash>
-
 namespace {
 
 // The coarsest file time a catalogue may live on (FAT keeps two seconds).
@@ -11,18 +9,15 @@ qint64 ModifiedNs(const struct stat& status) {
     return qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
 }
 
-// The same seed for every stamp of the process: stamps are compared only
-// within one run.
-size_t HashOf(QByteArrayView bytes) {
-    return qHash(bytes, size_t(0));
-}
-
 } // namespace
 
 FileStamp::FileStamp(const struct stat& status, QByteArrayView bytes, qint64 seenAtNs)
+    : FileStamp(status, FileDigest::Of(bytes), seenAtNs) {}
+
+FileStamp::FileStamp(const struct stat& status, const FileDigest& digest, qint64 seenAtNs)
     : known_(true), recent_(ModifiedNs(status) >= seenAtNs - kTimeResolutionNs),
-      device_(status.st_dev), inode_(status.st_ino), size_(bytes.size()),
-      modifiedNs_(ModifiedNs(status)), hash_(HashOf(bytes)) {}
+      device_(status.st_dev), inode_(status.st_ino), size_(digest.Size()),
+      modifiedNs_(ModifiedNs(status)), hash_(digest.Hash()) {}
 
 bool FileStamp::SurelySame(const struct stat& status) const {
     return known_ && !recent_ && status.st_dev == device_ && status.st_ino == inode_ &&
@@ -30,5 +25,9 @@ bool FileStamp::SurelySame(const struct stat& status) const {
 }
 
 bool FileStamp::SameBytes(QByteArrayView bytes) const {
-    return known_ && bytes.size() == size_ && HashOf(bytes) == hash_;
+    return known_ && bytes.size() == size_ && SameBytes(FileDigest::Of(bytes));
+}
+
+bool FileStamp::SameBytes(const FileDigest& digest) const {
+    return known_ && digest.Size() == size_ && digest.Hash() == hash_;
 }

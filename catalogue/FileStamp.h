@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileDigest.h"
+
 #include <QByteArrayView>
 #include <QtGlobal>
 
@@ -17,6 +19,9 @@ public:
     // (ns) at which bytes were known to be its content (before they were
     // read, or after they were written).
     FileStamp(const struct stat& status, QByteArrayView bytes, qint64 seenAtNs);
+    // The same, for bytes known by their digest (hashed as they were written
+    // or read, never held whole).
+    FileStamp(const struct stat& status, const FileDigest& digest, qint64 seenAtNs);
 
     bool Known() const { return known_; }
     // True when status shows the stamped file without a doubt, so its bytes
@@ -27,6 +32,7 @@ public:
     bool SurelySame(const struct stat& status) const;
     // Whether bytes are the stamped bytes (size and hash).
     bool SameBytes(QByteArrayView bytes) const;
+    bool SameBytes(const FileDigest& digest) const;
 
 private:
     bool known_ = false;

@@ -146,7 +146,7 @@ CommitOutcome ScoreList::Commit(const QList<CatalogueChange>& changes) {
             outcome.versionProblem = problem + QStringLiteral("。楽譜一覧は保存しました");
     }
     update.ForgetBytes();
-    update.Replace(CatalogueFile::JoinLines(next, encoding, tail), tail);
+    update.Replace(next, encoding, std::move(tail));
     TakeIn(std::move(next));
     return outcome;
 }
@@ -183,7 +183,7 @@ void ScoreList::SwitchToUtf8(const QString& copyPath) {
         // cannot be, the copy beside the catalogue still holds the bytes.
         update.KeepVersion(versions_);
     }
-    update.Replace(CatalogueFile::JoinLines(lines, TextEncoding::Utf8, tail), tail);
+    update.Replace(lines, TextEncoding::Utf8, std::move(tail));
     TakeIn(std::move(lines));
 }
 

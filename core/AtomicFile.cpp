@@ -50,21 +50,6 @@ QString FollowLinks(const QString& path) {
     return QFile::decodeName(name);
 }
 
-bool WriteWhole(int fd, QByteArrayView bytes) {
-    const char* p = bytes.data();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= n;
-    }
-    return true;
-}
-
 void SyncFolder(const QByteArray& folder) {
     const int fd =
         ::open(folder.isEmpty() ? "." : folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -216,7 +201,26 @@ AtomicFile::Failure AtomicFile::Begin() {
     return Failure::None;
 }
 
+bool AtomicFile::WriteAll(int fd, QByteArrayView bytes) {
+    const char* p = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
 AtomicFile::Failure AtomicFile::Commit(QByteArrayView bytes) {
+    return Commit([bytes](int fd) { return WriteAll(fd, bytes); });
+}
+
+AtomicFile::Failure AtomicFile::Commit(const std::function<bool(int fd)>& write) {
     if (!begun_)
         return Failure::CannotCreate;
     const QByteArray targetName = QFile::encodeName(target_);
@@ -232,8 +236,8 @@ AtomicFile::Failure AtomicFile::Commit(QByteArrayView bytes) {
         if (::fchmod(temp.Fd(), mode_) != 0)
             return Failure::CannotCreate;
     }
-    if (!WriteWhole(temp.Fd(), bytes) || ::fsync(temp.Fd()) != 0 ||
-        ::fstat(temp.Fd(), &written_) != 0 || !temp.Close())
+    if (!write(temp.Fd()) || ::fsync(temp.Fd()) != 0 || ::fstat(temp.Fd(), &written_) != 0 ||
+        !temp.Close())
         return Failure::WriteFailed;
     if (!temp.RenameTo(targetName))
         return Failure::CannotCreate;

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -64,6 +65,11 @@ public:
     [[nodiscard]] Failure Begin();
     // Replaces the file with the bytes; after a successful Begin only.
     [[nodiscard]] Failure Commit(QByteArrayView bytes);
+    // The same with the bytes that write puts into the new file's descriptor
+    // (false when a write failed): a large file need not be held whole.
+    [[nodiscard]] Failure Commit(const std::function<bool(int fd)>& write);
+    // Writes all the bytes to fd, going on after short writes and signals.
+    static bool WriteAll(int fd, QByteArrayView bytes);
     // After a successful Commit: the file written, as it now stands in the
     // file's place (the rename keeps its inode, size and modification time).
     const struct stat& Written() const { return written_; }

@@ -1,6 +1,7 @@
 #include "OrdinaryUser.h"
 #include "StoreTestSupport.h"
 #include <catalogue/CatalogueFile.h>
+#include <catalogue/FileDigest.h>
 #include <core/EFCreateError.h>
 #include <core/EFOpenError.h>
 
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,7 +20,64 @@ using Lines = QList<QByteArray>;
 class tst_CatalogueFile : public QObject {
     Q_OBJECT
 
+    QTemporaryDir dir_;
+
 private slots:
+    // A save streams the file a megabyte at a time: the bytes are those of
+    // the joined lines, and the digest the stamp keeps is that of the bytes
+    // held whole or read back, across chunk boundaries too.
+    void StreamedLinesAreTheJoinedBytes_data() {
+        QTest::addColumn<int>("lineCount");
+        QTest::addColumn<int>("lineLength");
+        QTest::addColumn<bool>("utf8");
+        QTest::addColumn<QByteArray>("tail");
+        const int chunk = static_cast<int>(FileDigest::kChunk);
+        QTest::newRow("nothing") << 0 << 0 << false << QByteArray();
+        QTest::newRow("one line") << 1 << 10 << false << QByteArray();
+        QTest::newRow("the mark alone") << 0 << 0 << true << QByteArray();
+        // 1,024 lines of 1,022 bytes and their CR LF: exactly one chunk.
+        QTest::newRow("one whole chunk") << 1024 << 1022 << false << QByteArray();
+        QTest::newRow("a chunk and a byte") << 1024 << 1022 << false << QByteArray("\0", 1);
+        QTest::newRow("lines across chunks") << 3000 << 997 << true << QByteArray("\0after", 6);
+        QTest::newRow("one line longer than a chunk") << 2 << chunk + 3 << false << QByteArray();
+    }
+
+    void StreamedLinesAreTheJoinedBytes() {
+        QFETCH(int, lineCount);
+        QFETCH(int, lineLength);
+        QFETCH(bool, utf8);
+        QFETCH(QByteArray, tail);
+        QList<QByteArray> lines;
+        for (int i = 0; i < lineCount; ++i)
+            lines.append(QByteArray(lineLength, static_cast<char>('a' + i % 26)));
+        const TextEncoding encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::ShiftJis;
+        const QByteArray joined = CatalogueFile::JoinLines(lines, encoding, tail);
+        const QString path = dir_.filePath(QStringLiteral("streamed"));
+        const int fd =
+            ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+        QVERIFY(fd >= 0);
+        FileDigest written;
+        QVERIFY(CatalogueFile::WriteLines(fd, lines, encoding, tail, written));
+        QVERIFY(::lseek(fd, 0, SEEK_SET) == 0);
+        FileDigest readBack;
+        QVERIFY(FileDigest::OfFile(fd, readBack));
+        ::close(fd);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), joined);
+        const FileDigest whole = FileDigest::Of(joined);
+        QCOMPARE(written.Size(), qint64(joined.size()));
+        QCOMPARE(written.Hash(), whole.Hash());
+        QCOMPARE(readBack.Size(), whole.Size());
+        QCOMPARE(readBack.Hash(), whole.Hash());
+        // A byte changed anywhere changes the digest.
+        QByteArray changed = joined;
+        if (!changed.isEmpty()) {
+            changed[changed.size() / 2] = static_cast<char>(changed[changed.size() / 2] ^ 1);
+            QVERIFY(FileDigest::Of(changed).Hash() != whole.Hash());
+        }
+    }
+
     void splitLines_data();
     void splitLines();
     void joinLines();

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QtGlobal>
+
+// The hash of a file's bytes that its stamp keeps, taken a megabyte at a
+// time (each chunk's hash seeds the next), so that a large catalogue can be
+// hashed as it is written or read back without holding its bytes whole.
+// Feed it whole chunks of kChunk bytes; only the last may be shorter.
+class FileDigest {
+public:
+    static constexpr qsizetype kChunk = 1 << 20;
+
+    // The digest of bytes held whole.
+    static FileDigest Of(QByteArrayView bytes);
+    // The digest of what fd reads from where it stands to its end, read a
+    // chunk at a time; false when a read fails.
+    static bool OfFile(int fd, FileDigest& digest);
+
+    void Add(QByteArrayView chunk);
+    qint64 Size() const { return size_; }
+    size_t Hash() const { return hash_; }
+
+private:
+    qint64 size_ = 0;
+    size_t hash_ = 0;
+};

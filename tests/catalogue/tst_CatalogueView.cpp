@@ -56,10 +56,12 @@ class TestCatalogueView : public QObject {
     }
 
     // The view of the list as it is equals the view computed from scratch.
-    static void CompareWithFreshView(ScoreList& list) {
-        const CatalogueView view = ComputeCatalogueView(list, false, 0, {});
+    static void CompareWithFreshView(ScoreList& list, bool categoryOn = false, qint32 code = 0,
+                                     const QByteArray& filter = {}) {
+        const CatalogueView view = ComputeCatalogueView(list, categoryOn, code, filter);
         QList<QByteArray> sorted = list.Lines();
-        const CatalogueView expected = ReferenceCatalogueView().Compute(sorted, false, 0, {});
+        const CatalogueView expected =
+            ReferenceCatalogueView().Compute(sorted, categoryOn, code, filter);
         QCOMPARE(sorted, list.Lines());
         QCOMPARE(view.Rows.size(), expected.Rows.size());
         for (qsizetype r = 0; r < view.Rows.size(); ++r)
@@ -347,7 +349,6 @@ private slots:
         ScoreList& list = ListOf(generator.Lines(1500));
         const QList<QByteArray> filters =
             generator.ArtistFilters(6) + QList<QByteArray>{"", "T", "th"};
-        const ReferenceCatalogueView reference;
         QRandomGenerator random(5);
         for (int step = 0; step < 24; ++step) {
             switch (step % 4) {
@@ -366,17 +367,9 @@ private slots:
             for (int f = 0; f < 3; ++f) {
                 const QByteArray filter = filters[(step * 3 + f) % filters.size()];
                 const bool on = f == 1;
-                const qint32 code = step % 5;
-                const CatalogueView view = ComputeCatalogueView(list, on, code, filter);
-                QList<QByteArray> lines = list.Lines();
-                const CatalogueView expected = reference.Compute(lines, on, code, filter);
-                QCOMPARE(lines, list.Lines());
-                QCOMPARE(view.Rows.size(), expected.Rows.size());
-                for (qsizetype r = 0; r < view.Rows.size(); ++r)
-                    QCOMPARE(view.Rows[r], expected.Rows[r]);
-                QCOMPARE(GroupTexts(view), GroupTexts(expected));
-                for (qsizetype g = 0; g < view.Groups.size(); ++g)
-                    QCOMPARE(view.Groups[g].Titles, expected.Groups[g].Titles);
+                CompareWithFreshView(list, on, step % 5, filter);
+                if (QTest::currentTestFailed())
+                    return;
             }
         }
     }

@@ -13,8 +13,9 @@ CatalogueUpdate::CatalogueUpdate(CatalogueFile& file) : file_(file), save_(file.
     save_.SetLockWait(kLockWait);
     if (save_.Begin() != AtomicFile::Failure::None)
         throw EFCreateError(file_.Path());
-    // The megabytes of a large catalogue are read only when the status
-    // leaves a doubt, or when something needs them.
+    // A file that its status, or its bytes hashed as they are read, show
+    // unchanged is not held: a large catalogue's megabytes come into memory
+    // only when they changed, or when something needs them.
     if (::stat(QFile::encodeName(file_.Path()).constData(), &status_) == 0 &&
         S_ISREG(status_.st_mode) && (file_.SurelyHolds(status_) || file_.StillHolds(&status_))) {
         found_ = true;

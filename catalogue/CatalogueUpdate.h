@@ -24,7 +24,8 @@ public:
 
     // Waits for the save lock and looks at the file: one status call when
     // that shows the file is surely what the catalogue file last read or
-    // wrote, else the file is read whole. Throws EFCreateError when the lock
+    // wrote, else its bytes hashed as they are read, and read whole only
+    // when they differ. Throws EFCreateError when the lock
     // cannot be had in time or the file may not be replaced, and EFOpenError
     // when the file exists but cannot be read whole.
     explicit CatalogueUpdate(CatalogueFile& file);

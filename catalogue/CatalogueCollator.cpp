@@ -305,9 +305,7 @@ struct CatalogueCollator::Cache {
                 entries.push_back(it.value());
             }
         }
-        prefixBytes.resize(prefixLengths.size() * kPrefixBytes);
-        derivedLengths.resize(prefixLengths.size(), -1);
-        derivedBytes.resize(prefixLengths.size() * kPrefixBytes);
+        SizeEntries(prefixLengths.size());
         ForRange(missing.size(), [&](KeyMaker& with, size_t from, size_t to) {
             for (size_t m = from; m < to; ++m) {
                 const qint32 entry = entries[static_cast<size_t>(missing[m])];
@@ -316,6 +314,22 @@ struct CatalogueCollator::Cache {
             }
         });
         return entries;
+    }
+
+    // Makes room for the keys of count entries. The arrays are reserved with
+    // a quarter to spare: room not yet used is never touched and costs no
+    // memory, and an edit's new keys then fit without the megabytes of
+    // both key arrays being copied into new ones.
+    void SizeEntries(size_t count) {
+        const size_t bytes = count * kPrefixBytes;
+        if (prefixBytes.capacity() < bytes) {
+            prefixBytes.reserve(bytes + bytes / 4);
+            derivedBytes.reserve(bytes + bytes / 4);
+            derivedLengths.reserve(count + count / 4);
+        }
+        prefixBytes.resize(bytes);
+        derivedLengths.resize(count, -1);
+        derivedBytes.resize(bytes);
     }
 
     void Clear() {
@@ -475,9 +489,7 @@ struct CatalogueCollator::Cache {
             if (it == entryOf.end()) {
                 const auto entry = static_cast<qint32>(prefixLengths.size());
                 prefixLengths.push_back(0);
-                prefixBytes.resize(prefixLengths.size() * kPrefixBytes);
-                derivedLengths.push_back(-1);
-                derivedBytes.resize(prefixLengths.size() * kPrefixBytes);
+                SizeEntries(prefixLengths.size());
                 prefixLengths.back() = static_cast<quint8>(maker.Prefix(line, PrefixOf(entry)));
                 it = entryOf.insert(line, entry);
             }

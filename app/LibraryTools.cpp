@@ -93,7 +93,9 @@ void LibraryTools::ImportFolder(const QString& start) {
                 .arg(root, Count(control.Done()), Count(control.Found()));
         },
         [&] { control.Cancel(); });
-    if (preview.Cancelled)
+    // A stop pressed as the scan ended still stops: the user asked for it,
+    // whether or not the worker saw it in time.
+    if (preview.Cancelled || control.Cancelled())
         return;
 
     QList<QStringList> rows;
@@ -158,7 +160,7 @@ void LibraryTools::CheckScores(const QString& start) {
                 .arg(Count(control.Done()), Count(lines.size()), Count(control.Found()));
         },
         [&] { control.Cancel(); });
-    if (check.Cancelled)
+    if (check.Cancelled || control.Cancelled())
         return;
     if (check.Records.isEmpty()) {
         Application().Inform(
@@ -240,7 +242,7 @@ void LibraryTools::RelinkByFolder(const QList<MissingRecord>& missing, const Mis
                 .arg(newFolder, Count(control.Found()));
         },
         [&] { control.Cancel(); });
-    if (plan.Cancelled)
+    if (plan.Cancelled || control.Cancelled())
         return;
     ReviewRelink(QStringLiteral("%1 → %2\n見つかった楽譜：%3 件、まだ見つからない楽譜：%4 件、"
                                 "新しいパスを保存できない楽譜：%5 件")
@@ -264,7 +266,7 @@ void LibraryTools::RelinkByName(const QList<MissingRecord>& missing, const QStri
                 .arg(folder, Count(control.Done()), Count(control.Found()));
         },
         [&] { control.Cancel(); });
-    if (plan.Cancelled)
+    if (plan.Cancelled || control.Cancelled())
         return;
     // A name found more than once: the user says which file it is.
     QList<RelinkProposal> proposals = plan.Proposals;

@@ -103,19 +103,27 @@ for n in "${sizes[@]}"; do
         probe_run session "$n" "$out/session-$r"
     done
     load_after=$(cut -d' ' -f1-3 /proc/loadavg)
-    cat "$out"/ready-* "$out"/session-* | awk '$1 == "mapped_ms" { print $2 }' >"$out/mapped"
-    cat "$out"/ready-* | awk '$1 == "first_paint_ms" { print $2 }' >"$out/paint"
-    cat "$out"/ready-* | awk '$1 == "key_shown_ms" { print $2 }' >"$out/shown"
+    # pick "KINDS" FIGURE FILE [KEYKIND]: the values of one figure from the
+    # runs of those kinds ("ready session"), keys of one kind only if given.
+    pick() {
+        local files=()
+        for k in $1; do files+=("$out"/"$k"-*); done
+        cat "${files[@]}" | awk -v f="$2" -v kind="${4:-}" \
+            '$1 == f && (kind == "" || $4 == kind) { print $2 }' >"$out/$3"
+    }
+    pick "ready session" mapped_ms mapped
+    pick ready first_paint_ms paint
+    pick ready key_shown_ms shown
     cat "$out"/ready-* | awk '$1 == "key_sent_ms" { s = $2 } $1 == "key_shown_ms" { print $2 - s }' >"$out/shown_after_sent"
-    cat "$out"/session-* | awk '$1 == "settled_ms" { print $2 }' >"$out/settled"
-    cat "$out"/session-* | awk '$1 == "key_first" { print $2 }' >"$out/key_first"
-    cat "$out"/session-* | awk '$1 == "key" { print $2 }' >"$out/key"
-    cat "$out"/session-* | awk '$1 == "key" && $4 == "letter" { print $2 }' >"$out/key_letter"
-    cat "$out"/session-* | awk '$1 == "key" && $4 == "backspace" { print $2 }' >"$out/key_back"
-    cat "$out"/session-* | awk '$1 == "add" { print $2 }' >"$out/add"
-    cat "$out"/session-* | awk '$1 == "vmhwm_kb" { print $2 }' >"$out/hwm"
-    cat "$out"/session-* | awk '$1 == "vmhwm_startup_kb" { print $2 }' >"$out/hwm_startup"
-    cat "$out"/session-* | awk '$1 == "vmhwm_keys_kb" { print $2 }' >"$out/hwm_keys"
+    pick session settled_ms settled
+    pick session key_first key_first
+    pick session key key
+    pick session key key_letter letter
+    pick session key key_back backspace
+    pick session add add
+    pick session vmhwm_kb hwm
+    pick session vmhwm_startup_kb hwm_startup
+    pick session vmhwm_keys_kb hwm_keys
     echo
     echo "### $n records, $runs fresh processes of each kind (load average $load_before before, $load_after after)"
     echo

@@ -25,7 +25,6 @@ public:
     const std::vector<qint32>& Removed() const { return removed_; }
     // Positions in the later list, ascending.
     const std::vector<qint32>& Added() const { return added_; }
-    bool IsEmpty() const { return removed_.empty() && added_.empty(); }
 
 private:
     std::vector<qint32> removed_;

@@ -9,9 +9,6 @@
 
 #include <QFile>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -156,20 +153,12 @@ bool CatalogueFile::ChangedOnDisk() const {
 }
 
 bool CatalogueFile::StillHolds(struct stat* status) const {
-    const qint64 seenAtNs = FileSnapshot::NowNs();
-    // O_NONBLOCK: a FIFO in the file's place must not hang the program.
-    const int fd =
-        ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
+    const FileSnapshot seen = FileSnapshot::TakeDigest(path_);
+    *status = seen.Status();
+    if (!seen.WasRead() || !stamp_.SameBytes(seen.Digest()))
         return false;
-    FileDigest digest;
-    // The status first: a write after it shows as a later time.
-    const bool same = ::fstat(fd, status) == 0 && S_ISREG(status->st_mode) &&
-                      FileDigest::OfFile(fd, digest) && stamp_.SameBytes(digest);
-    ::close(fd);
-    if (same)
-        stamp_ = FileStamp(*status, digest, seenAtNs);
-    return same;
+    stamp_ = FileStamp(seen.Status(), seen.Digest(), seen.SeenAtNs());
+    return true;
 }
 
 bool CatalogueFile::Holds(const FileSnapshot& snapshot) const {

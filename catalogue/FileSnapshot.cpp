@@ -40,6 +40,18 @@ qint64 FileSnapshot::NowNs() {
 }
 
 FileSnapshot FileSnapshot::Take(const QString& path) {
+    return Taken(path, [](int fd, FileSnapshot& snapshot) {
+        return ReadWhole(fd, snapshot.status_.st_size, snapshot.bytes_);
+    });
+}
+
+FileSnapshot FileSnapshot::TakeDigest(const QString& path) {
+    return Taken(path, [](int fd, FileSnapshot& snapshot) {
+        return FileDigest::OfFile(fd, snapshot.digest_);
+    });
+}
+
+template <typename Read> FileSnapshot FileSnapshot::Taken(const QString& path, Read read) {
     FileSnapshot snapshot;
     snapshot.seenAtNs_ = NowNs();
     const QByteArray name = QFile::encodeName(path);
@@ -53,7 +65,7 @@ FileSnapshot FileSnapshot::Take(const QString& path) {
     try {
         // The status first: a write after it shows as a later time.
         ok = ::fstat(fd, &snapshot.status_) == 0 && S_ISREG(snapshot.status_.st_mode) &&
-             ReadWhole(fd, snapshot.status_.st_size, snapshot.bytes_);
+             read(fd, snapshot);
     } catch (const std::bad_alloc&) {
         ok = false;
     }

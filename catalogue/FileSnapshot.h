@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileDigest.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -17,10 +19,14 @@ public:
     };
 
     static FileSnapshot Take(const QString& path);
+    // The same look at the file, its bytes only digested as they are read,
+    // never held: Bytes() stays empty, Digest() tells them.
+    static FileSnapshot TakeDigest(const QString& path);
 
     State Kind() const { return state_; }
     bool WasRead() const { return state_ == State::Read; }
     const QByteArray& Bytes() const { return bytes_; }
+    const FileDigest& Digest() const { return digest_; }
     const struct stat& Status() const { return status_; }
     // Real time (ns since the epoch) just before the read began.
     qint64 SeenAtNs() const { return seenAtNs_; }
@@ -29,8 +35,11 @@ public:
     static qint64 NowNs();
 
 private:
+    template <typename Read> static FileSnapshot Taken(const QString& path, Read read);
+
     State state_ = State::Missing;
     QByteArray bytes_;
+    FileDigest digest_;
     struct stat status_ {};
     qint64 seenAtNs_ = 0;
 };

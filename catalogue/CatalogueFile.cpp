@@ -1,6 +1,7 @@
 #include "CatalogueFile.h"
 
 #include "FileSnapshot.h"
+#include "SharedPiece.h"
 
 #include <core/AtomicFile.h>
 #include <core/EFCreateError.h>
@@ -29,7 +30,7 @@ void ThrowOn(AtomicFile::Failure failure, const QString& path) {
 
 CatalogueFile::CatalogueFile(QString path) : path_(std::move(path)) {}
 
-QList<QByteArray> CatalogueFile::SplitLines(QByteArrayView fileBytes, QByteArray* tail) {
+QList<QByteArray> CatalogueFile::SplitLines(const QByteArray& fileBytes, QByteArray* tail) {
     const QByteArrayView bytes = TextEncodingMark::Body(fileBytes);
     if (tail) {
         const qsizetype nul = bytes.indexOf('\0');
@@ -40,7 +41,9 @@ QList<QByteArray> CatalogueFile::SplitLines(QByteArrayView fileBytes, QByteArray
     // over and over, and its last copies weigh on the peak of the start-up.
     const auto lineFeeds = std::count(bytes.begin(), bytes.end(), '\n');
     lines.reserve(1 + (lineFeeds > 0 ? lineFeeds : std::count(bytes.begin(), bytes.end(), '\r')));
-    ForEachLine(fileBytes, [&lines](QByteArrayView line) { lines.append(line.toByteArray()); });
+    ForEachLine(fileBytes, [&lines, &fileBytes](QByteArrayView line) {
+        lines.append(SharedPiece::Of(fileBytes, line));
+    });
     return lines;
 }
 

@@ -28,7 +28,9 @@ public:
     // The lines of a file's bytes, after the UTF-8 mark when it has one.
     // Lines end at CR LF, at CR alone or at LF alone; the last line needs no
     // end. A NUL byte ends the text: the bytes from it on go to *tail.
-    static QList<QByteArray> SplitLines(QByteArrayView bytes, QByteArray* tail = nullptr);
+    // The lines are pieces of bytes and share its memory: a catalogue's
+    // lines cost the file's size once, not an allocation each.
+    static QList<QByteArray> SplitLines(const QByteArray& bytes, QByteArray* tail = nullptr);
     // The mark of the encoding, then every line followed by CR LF, then the
     // tail (the bytes from a NUL on that the file held).
     static QByteArray JoinLines(const QList<QByteArray>& lines,

@@ -16,6 +16,13 @@ namespace {
 // which reuses the keys of the records already there.
 constexpr qsizetype kPlacedOneByOne = 64;
 
+// Room for count rows and a quarter more: an edit's new rows then fit
+// without the megabytes of rows being moved into a block twice their size,
+// and room never used is never touched, so it costs no memory.
+qsizetype WithRoom(qsizetype count) {
+    return count + count / 4;
+}
+
 } // namespace
 
 bool CatalogueViewCache::Holds(const QList<QByteArray>& lines, quint64 version,
@@ -38,29 +45,30 @@ void CatalogueViewCache::Update(const QList<QByteArray>& lines, quint64 version,
     valid_ = true;
 }
 
-const QByteArray& CatalogueViewCache::IndexText(qsizetype i) {
-    while (static_cast<qsizetype>(indexTexts_.size()) <= i)
-        indexTexts_.push_back(QByteArray::number(static_cast<qsizetype>(indexTexts_.size())));
-    return indexTexts_[static_cast<size_t>(i)];
-}
-
 bool CatalogueViewCache::ReadRow(const QByteArray& line, qsizetype i, ListRow& row,
                                  std::optional<qint32>& code) {
     if (!ReadRecordFieldsSharing(line, std::span(row).first<5>()))
         return false;
     code = TryParseIntegerText(row[0]);
-    row[5] = IndexText(i);
+    row[5] = indexTexts_.Of(i);
     row[6] = code ? CategoryTable::Abbreviation(*code, encoding_) : QByteArray();
     return true;
+}
+
+void CatalogueViewCache::MakeRoom(qsizetype count) {
+    if (rows_.capacity() >= count)
+        return;
+    const qsizetype room = WithRoom(count);
+    rows_.reserve(room);
+    codes_.reserve(static_cast<size_t>(room));
+    lineOfRow_.reserve(static_cast<size_t>(room));
 }
 
 void CatalogueViewCache::Rebuild(const QList<QByteArray>& lines, CatalogueCollator& collator) {
     rows_ = {};
     codes_.clear();
     lineOfRow_.clear();
-    rows_.reserve(lines.size());
-    codes_.reserve(static_cast<size_t>(lines.size()));
-    lineOfRow_.reserve(static_cast<size_t>(lines.size()));
+    MakeRoom(lines.size());
     ListRow row;
     std::optional<qint32> code;
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -105,9 +113,10 @@ bool CatalogueViewCache::Apply(const QList<QByteArray>& lines, CatalogueCollator
         }
         if (i != j) {
             lineOfRow_[r] = i;
-            rows_[static_cast<qsizetype>(r)][5] = IndexText(i);
+            rows_[static_cast<qsizetype>(r)][5] = indexTexts_.Of(i);
         }
     }
+    MakeRoom(rows_.size() + static_cast<qsizetype>(added.size()));
     std::vector<qint32> addedRows;
     ListRow row;
     std::optional<qint32> code;

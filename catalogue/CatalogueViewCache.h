@@ -2,6 +2,7 @@
 
 #include "ArtistTree.h"
 #include "CatalogueView.h"
+#include "IndexTexts.h"
 
 #include <core/TextEncoding.h>
 
@@ -34,13 +35,12 @@ public:
     const QList<ArtistGroup>& Groups() const { return tree_.Groups(); }
 
 private:
+    // Room for count rows in the row lists, with some to spare.
+    void MakeRoom(qsizetype count);
     void Rebuild(const QList<QByteArray>& lines, CatalogueCollator& collator);
     bool Apply(const QList<QByteArray>& lines, CatalogueCollator& collator);
     // Reads line i into row; false when it is no record.
     bool ReadRow(const QByteArray& line, qsizetype i, ListRow& row, std::optional<qint32>& code);
-    // The index cell of line i. One text per number, shared by the rows: an
-    // insert near the top renumbers every row below without allocating.
-    const QByteArray& IndexText(qsizetype i);
 
     bool valid_ = false;
     quint64 version_ = 0;
@@ -53,5 +53,7 @@ private:
     std::vector<qint32> lineOfRow_;
     std::vector<std::optional<qint32>> codes_;
     ArtistTree tree_;
-    std::vector<QByteArray> indexTexts_;
+    // The index cells: an insert near the top renumbers every row below
+    // without allocating.
+    IndexTexts indexTexts_;
 };

@@ -2,6 +2,7 @@
 
 #include "Blanks.h"
 #include "CommaText.h"
+#include "SharedPiece.h"
 #include <core/ELineBreakError.h>
 #include <core/EStringListError.h>
 
@@ -131,17 +132,6 @@ bool ReadFields(QByteArrayView line, std::span<QByteArray, 5> fields, Piece piec
     return count == fields.size();
 }
 
-// A text of the line that shares the line's memory and keeps it alive. Its
-// bytes are not followed by a NUL, which nothing that reads fields relies on.
-QByteArray SharedPiece(const QByteArray& line, QByteArrayView text) {
-    QByteArray::DataPointer shared = QByteArray(line).data_ptr();
-    if (text.isEmpty() || !shared.isMutable()) // a line over raw bytes owns nothing
-        return text.toByteArray();
-    shared.ptr = const_cast<char*>(text.data());
-    shared.size = text.size();
-    return QByteArray(std::move(shared));
-}
-
 } // namespace
 
 bool ReadRecordFields(QByteArrayView line, std::span<QByteArray, 5> fields) {
@@ -150,7 +140,7 @@ bool ReadRecordFields(QByteArrayView line, std::span<QByteArray, 5> fields) {
 
 bool ReadRecordFieldsSharing(const QByteArray& line, std::span<QByteArray, 5> fields) {
     return ReadFields(line, fields,
-                      [&line](QByteArrayView text) { return SharedPiece(line, text); });
+                      [&line](QByteArrayView text) { return SharedPiece::Of(line, text); });
 }
 
 QByteArray BuildArtistFirstLine(const ScoreRecord& record) {

@@ -162,8 +162,11 @@ void StringGridModel::AssignRows(int firstRow, QList<GridRow> rows) {
 void StringGridModel::ClearRows() {
     if (dataRows_ == 0 || (rows_.isEmpty() && wide_.isEmpty()))
         return;
-    rows_.clear();
-    wide_.clear();
+    // Released, not emptied: a list shared with the catalogue's own rows
+    // would otherwise be given a new block as large, and the catalogue's
+    // next edit of its rows would copy them all.
+    rows_ = {};
+    wide_ = {};
     emit dataChanged(index(0, 0), index(dataRows_ - 1, colCount_ - 1), {Qt::DisplayRole});
 }
 

@@ -8,6 +8,7 @@
 #include "PathOnDisk.h"
 #include "TabSite.h"
 #include "UnicodeSwitch.h"
+#include "ViewRowsInGrid.h"
 #include <catalogue/Blanks.h>
 #include <catalogue/CatalogueChange.h>
 #include <catalogue/CatalogueVersion.h>
@@ -275,7 +276,7 @@ CatalogueView TForm1::ShowRows() {
         ComputeCatalogueView(*ScoreList, CheckBox1->Checked(), ComboBox2->ItemIndex(),
                              Codec().EncodeLossy(LabeledEdit3->Text()));
     if (!view.Empty)
-        StringGrid1->AssignRows(1, view.Rows);
+        AssignViewRows(*StringGrid1, view.Rows);
     return view;
 }
 

@@ -20,6 +20,7 @@
 #include "BenchTiming.h"
 #include "CatalogueGenerator.h"
 #include "OffscreenBenchmarks.h"
+#include <app/ViewRowsInGrid.h>
 #include <catalogue/CatalogueFile.h>
 #include <catalogue/CatalogueView.h>
 #include <catalogue/RecordLine.h>
@@ -145,7 +146,7 @@ std::unique_ptr<TStringGrid> FretmaraGrid() {
 void ShowRows(TStringGrid& grid, const CatalogueView& view) {
     grid.ClearRows();
     grid.SetRowCount(2);
-    grid.AssignRows(1, view.Rows);
+    AssignViewRows(grid, view.Rows);
     grid.SetRow(1);
 }
 

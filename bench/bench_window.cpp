@@ -10,6 +10,7 @@
 #include "OffscreenBenchmarks.h"
 #include <app/ArtistBranches.h>
 #include <app/Unit1.h>
+#include <app/ViewRowsInGrid.h>
 #include <catalogue/CatalogueView.h>
 #include <catalogue/ScoreList.h>
 #include <catalogue/ShiftJisCodec.h>
@@ -229,7 +230,7 @@ void BM_KeystrokeParts(benchmark::State& state) {
         timed("grid", [&] {
             form.StringGrid1->ClearRows();
             form.StringGrid1->SetRowCount(2);
-            form.StringGrid1->AssignRows(1, view.Rows);
+            AssignViewRows(*form.StringGrid1, view.Rows);
             form.StringGrid1->SetRow(1);
         });
         timed("tree", [&] {

@@ -95,23 +95,19 @@ CatalogueView ComputeCatalogueView(ScoreList& scoreList, bool categoryFilterOn,
     const QList<ListRow>& rows = cache.Rows();
     if (!categoryFilterOn && artistFilter.isEmpty()) {
         // Every record passes: the view shares the cached rows whole.
-        view.Rows = rows;
+        view.Rows = ViewRows(rows);
         return view;
     }
     const std::vector<std::optional<qint32>>& codes = cache.Codes();
-    // The rows that pass are counted before they are copied: a list grown
-    // row by row holds up to twice the rows of a broad filter at its peak.
-    std::vector<qint32> passing;
+    QList<qint32> picked;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const std::optional<qint32>& code = codes[static_cast<size_t>(i)];
         if (categoryFilterOn && (!code || *code != categoryFilterCode))
             continue;
         if (!artistFilter.isEmpty() && !startsWith(rows[i][1], artistFilter))
             continue;
-        passing.push_back(static_cast<qint32>(i));
+        picked.append(static_cast<qint32>(i));
     }
-    view.Rows.reserve(static_cast<qsizetype>(passing.size()));
-    for (const qint32 i : passing)
-        view.Rows.append(rows[i]);
+    view.Rows = ViewRows(rows, std::move(picked));
     return view;
 }

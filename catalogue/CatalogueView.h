@@ -1,14 +1,11 @@
 #pragma once
 
+#include "ViewRows.h"
+
 #include <QByteArray>
 #include <QList>
-#include <array>
 
 class ScoreList;
-
-// One row of the list grid: the five fields, the catalogue index, the mark,
-// as seven plain byte strings, so a whole list of rows moves into the grid.
-using ListRow = std::array<QByteArray, 7>;
 
 // One artist node of the tree with its titles, texts as stored.
 struct ArtistGroup {
@@ -18,7 +15,7 @@ struct ArtistGroup {
 
 struct CatalogueView {
     bool Empty = false;
-    QList<ListRow> Rows;
+    ViewRows Rows;
     QList<ArtistGroup> Groups;
 };
 

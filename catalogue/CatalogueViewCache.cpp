@@ -62,6 +62,7 @@ void CatalogueViewCache::MakeRoom(qsizetype count) {
     rows_.reserve(room);
     codes_.reserve(static_cast<size_t>(room));
     lineOfRow_.reserve(static_cast<size_t>(room));
+    indexTexts_.Reserve(room);
 }
 
 void CatalogueViewCache::Rebuild(const QList<QByteArray>& lines, CatalogueCollator& collator) {

@@ -12,11 +12,16 @@ namespace {
 
 // Reads to the end of the file. False on a read error.
 bool ReadWhole(int fd, qint64 sizeHint, QByteArray& out) {
+    constexpr qsizetype kStep = 64 * 1024;
+    // Room for the read that finds the end: growing into it would move the
+    // bytes into a block twice the file's size, which the catalogue's lines,
+    // pieces of these bytes, would then keep.
+    out.reserve((sizeHint > 0 ? sizeHint : 0) + kStep);
     out.resize(sizeHint > 0 ? sizeHint : 0);
     qsizetype filled = 0;
     for (;;) {
         if (filled == out.size())
-            out.resize(out.size() + 64 * 1024);
+            out.resize(out.size() + kStep);
         const ssize_t n = ::read(fd, out.data() + filled, size_t(out.size() - filled));
         if (n < 0) {
             if (errno == EINTR)

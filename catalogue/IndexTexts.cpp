@@ -32,10 +32,10 @@ qsizetype Start(qsizetype n) {
 
 } // namespace
 
-void IndexTexts::Make(qsizetype count) {
-    // With a quarter to spare, so that a catalogue that grows by a record
-    // at a time does not make a block each time.
-    count += count / 4;
+void IndexTexts::Reserve(qsizetype count) {
+    if (count <= count_)
+        return;
+    count = std::max<qsizetype>(count, 1024);
     QByteArray digits(Start(count), Qt::Uninitialized);
     char* out = digits.data();
     for (qsizetype n = 0; n < count; ++n)
@@ -45,7 +45,9 @@ void IndexTexts::Make(qsizetype count) {
 }
 
 QByteArray IndexTexts::Of(qsizetype n) {
+    // With a quarter to spare, so that a catalogue that grows by a record
+    // at a time does not make a block each time.
     if (n >= count_)
-        Make(std::max<qsizetype>(n + 1, 1024));
+        Reserve(n + 1 + n / 4);
     return SharedPiece::Of(digits_, QByteArrayView(digits_).sliced(Start(n), Digits(n)));
 }

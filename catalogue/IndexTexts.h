@@ -10,10 +10,11 @@ public:
     // The text of n >= 0. Past the end of the block a larger one is made;
     // texts handed out before keep the old block alive.
     QByteArray Of(qsizetype n);
+    // Makes the block hold at least the numbers below count at once, so
+    // that texts asked for one by one come from one block.
+    void Reserve(qsizetype count);
 
 private:
-    void Make(qsizetype count);
-
     QByteArray digits_;
     qsizetype count_ = 0;
 };

@@ -128,6 +128,9 @@ CommitOutcome ScoreList::Commit(const QList<CatalogueChange>& changes) {
     outcome.tookInChanges = update.ChangedElsewhere();
     QByteArray tail = file_.Tail();
     QList<QByteArray> next = outcome.tookInChanges ? update.Lines(&tail) : lines_;
+    // The copy made to size: appending to the shared list would copy it
+    // into a block of twice the room.
+    next.reserve(next.size() + changes.size());
     const TextEncoding encoding =
         outcome.tookInChanges ? TextEncodingMark::Of(update.Now().Bytes()) : Encoding();
     for (const CatalogueChange& given : changes) {

@@ -54,7 +54,9 @@ void StringGridModel::SetGridRowCount(int count) {
     } else if (dataRows < oldRows) {
         beginRemoveRows(QModelIndex(), dataRows, oldRows - 1);
         dataRows_ = dataRows;
-        if (rows_.size() > dataRows)
+        if (picking_ && picked_.size() > dataRows)
+            picked_.resize(dataRows);
+        else if (!picking_ && rows_.size() > dataRows)
             rows_.resize(dataRows);
         DropWideCellsFrom(dataRows + 1);
         endRemoveRows();
@@ -73,6 +75,7 @@ void StringGridModel::SetColCount(int count) {
         colCount_ = count;
         header_.resize(count);
         // Cells of removed columns are gone, as they would be after re-adding them.
+        Unpick();
         for (auto& row : rows_)
             for (int c = count; c < kInlineCells; ++c)
                 row[c].clear();
@@ -87,8 +90,10 @@ QByteArray StringGridModel::Cell(int col, int row) const {
         return {};
     if (row == 0)
         return header_[col];
-    if (col < kInlineCells)
-        return row - 1 < rows_.size() ? rows_[row - 1][col] : QByteArray();
+    if (col < kInlineCells) {
+        const GridRow* stored = StoredRow(row - 1);
+        return stored ? (*stored)[col] : QByteArray();
+    }
     return wide_.value(WideKey(col, row));
 }
 
@@ -105,6 +110,7 @@ void StringGridModel::SetCell(int col, int row, const QByteArray& bytes) {
     if (col < kInlineCells) {
         if (Cell(col, row) == bytes)
             return;
+        Unpick();
         if (rows_.size() < row)
             rows_.resize(row);
         rows_[row - 1][col] = bytes;
@@ -121,27 +127,37 @@ void StringGridModel::SetCell(int col, int row, const QByteArray& bytes) {
     emit dataChanged(at, at, {Qt::DisplayRole});
 }
 
-void StringGridModel::AssignRows(int firstRow, QList<GridRow> rows) {
-    if (rows.isEmpty())
+const GridRow* StringGridModel::StoredRow(int r) const {
+    if (r < 0 || r >= StoredRows())
+        return nullptr;
+    return &rows_[picking_ ? picked_[r] : r];
+}
+
+void StringGridModel::Unpick() {
+    if (!picking_)
         return;
-    firstRow = std::max(firstRow, 1);
+    QList<GridRow> rows;
+    rows.reserve(picked_.size());
+    for (const qint32 r : std::as_const(picked_))
+        rows.append(rows_[r]);
+    rows_ = std::move(rows);
+    picked_ = {};
+    picking_ = false;
+}
+
+template <class Store> void StringGridModel::PlaceRows(int first, int count, Store store) {
+    if (count == 0)
+        return;
     const int oldRows = dataRows_;
-    const int first = firstRow - 1;
-    const int end = first + int(rows.size());
+    const int end = first + count;
     const bool grows = end > oldRows;
     if (grows)
         beginInsertRows(QModelIndex(), oldRows, end - 1);
-    if (first == 0 && end >= rows_.size()) {
-        // Every stored row is replaced: take the list over as it is.
-        rows_ = std::move(rows);
-    } else {
-        if (rows_.size() < end)
-            rows_.resize(end);
-        std::move(rows.begin(), rows.end(), rows_.begin() + first);
-    }
+    store();
     dataRows_ = std::max(dataRows_, end);
     if (colCount_ < kInlineCells) {
         // Cells past the last column are not part of the grid.
+        Unpick();
         for (int r = first; r < end; ++r)
             for (int c = colCount_; c < kInlineCells; ++c)
                 rows_[r][c].clear();
@@ -159,13 +175,51 @@ void StringGridModel::AssignRows(int firstRow, QList<GridRow> rows) {
         emit dataChanged(index(first, 0), index(changedEnd - 1, colCount_ - 1), {Qt::DisplayRole});
 }
 
+void StringGridModel::AssignRows(int firstRow, QList<GridRow> rows) {
+    const int first = std::max(firstRow, 1) - 1;
+    const int count = int(rows.size());
+    PlaceRows(first, count, [&] {
+        if (first == 0 && count >= StoredRows()) {
+            // Every stored row is replaced: take the list over as it is.
+            rows_ = std::move(rows);
+            picked_ = {};
+            picking_ = false;
+            return;
+        }
+        Unpick();
+        if (rows_.size() < first + count)
+            rows_.resize(first + count);
+        std::move(rows.begin(), rows.end(), rows_.begin() + first);
+    });
+}
+
+void StringGridModel::AssignRows(int firstRow, QList<GridRow> rows, QList<qint32> picked) {
+    const int first = std::max(firstRow, 1) - 1;
+    const int count = int(picked.size());
+    if (first != 0 || count < StoredRows()) {
+        QList<GridRow> chosen;
+        chosen.reserve(count);
+        for (const qint32 r : std::as_const(picked))
+            chosen.append(rows[r]);
+        AssignRows(firstRow, std::move(chosen));
+        return;
+    }
+    PlaceRows(0, count, [&] {
+        rows_ = std::move(rows);
+        picked_ = std::move(picked);
+        picking_ = true;
+    });
+}
+
 void StringGridModel::ClearRows() {
-    if (dataRows_ == 0 || (rows_.isEmpty() && wide_.isEmpty()))
+    if (dataRows_ == 0 || (StoredRows() == 0 && wide_.isEmpty()))
         return;
     // Released, not emptied: a list shared with the catalogue's own rows
     // would otherwise be given a new block as large, and the catalogue's
     // next edit of its rows would copy them all.
     rows_ = {};
+    picked_ = {};
+    picking_ = false;
     wide_ = {};
     emit dataChanged(index(0, 0), index(dataRows_ - 1, colCount_ - 1), {Qt::DisplayRole});
 }

@@ -35,6 +35,10 @@ public:
     QByteArray Cell(int col, int row) const;
     void SetCell(int col, int row, const QByteArray& bytes);
     void AssignRows(int firstRow, QList<GridRow> rows);
+    // Writes the rows of rows that picked names, in that order, from
+    // firstRow down. Given all the rows below the header, the model keeps
+    // the list shared and the numbers, not a copy of each row.
+    void AssignRows(int firstRow, QList<GridRow> rows, QList<qint32> picked);
     void SetDecoder(TextDecoder decoder) { decoder_ = decoder; }
     // Empties every cell below the header; the row count stays.
     void ClearRows();
@@ -49,9 +53,21 @@ private:
         return (quint64(quint32(row)) << 32) | quint32(col);
     }
     void DropWideCellsFrom(int firstRow);
+    // Data row r as stored, or null when it is blank.
+    const GridRow* StoredRow(int r) const;
+    int StoredRows() const { return int(picking_ ? picked_.size() : rows_.size()); }
+    // Copies the picked rows into a list of their own, before a cell of
+    // them is written.
+    void Unpick();
+    // Stores count rows from data row first through store(), with the
+    // signals and the clean-up that writing rows takes.
+    template <class Store> void PlaceRows(int first, int count, Store store);
 
-    // The first rows_.size() data rows; the rest up to dataRows_ are blank.
+    // The first StoredRows() data rows; the rest up to dataRows_ are
+    // blank. While picking_, data row r is rows_[picked_[r]].
     QList<GridRow> rows_;
+    QList<qint32> picked_;
+    bool picking_ = false;
     int dataRows_ = 4;
     QList<QByteArray> header_;
     QHash<quint64, QByteArray> wide_;

@@ -128,6 +128,14 @@ void TStringGrid::AssignRows(int firstRow, QList<GridRow> rows) {
     PlaceCurrent();
 }
 
+void TStringGrid::AssignRows(int firstRow, QList<GridRow> rows, QList<qint32> picked) {
+    {
+        const QScopedValueRollback guard(placing_, true);
+        model_->AssignRows(firstRow, std::move(rows), std::move(picked));
+    }
+    PlaceCurrent();
+}
+
 void TStringGrid::ClearRows() {
     model_->ClearRows();
 }

@@ -42,6 +42,9 @@ public:
     void SetCells(int col, int row, const QByteArray& bytes);
     // Writes the rows from firstRow down, growing RowCount as needed.
     void AssignRows(int firstRow, QList<GridRow> rows);
+    // Writes the rows of rows that picked names, in that order; given every
+    // row below the header, the grid shares rows rather than copying them.
+    void AssignRows(int firstRow, QList<GridRow> rows, QList<qint32> picked);
     // How the cells' bytes become the texts drawn (UTF-8 unless told).
     void SetDecoder(TextDecoder decoder);
     // Empties every cell below the header at once; RowCount stays.

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,6 +82,7 @@ private slots:
 
     void splitLines_data();
     void splitLines();
+    void splitLinesOutliveTheBytes();
     void joinLines();
     void saveKeepsModeAndLeavesNoTemporary();
     void savesThroughSymbolicLinkChain();
@@ -130,6 +133,21 @@ void tst_CatalogueFile::splitLines() {
     QByteArray gotTail("not touched");
     QCOMPARE(CatalogueFile::SplitLines(bytes, &gotTail), lines);
     QCOMPARE(gotTail, tail);
+}
+
+// The lines are pieces of the file's bytes: each must still read as itself
+// once the bytes are gone, and a line changed must change no other.
+void tst_CatalogueFile::splitLinesOutliveTheBytes() {
+    auto bytes = std::make_unique<QByteArray>("first,a\r\nsecond,b\r\nthird,c\r\n");
+    Lines lines = CatalogueFile::SplitLines(*bytes);
+    bytes.reset();
+    QCOMPARE(lines, (Lines{"first,a", "second,b", "third,c"}));
+    lines[0].append(",more");
+    lines[1][0] = 'S';
+    QCOMPARE(lines, (Lines{"first,a,more", "Second,b", "third,c"}));
+    // What is read from a line must stop at its end, though no NUL ends it.
+    QCOMPARE(lines[2].toUpper(), QByteArray("THIRD,C"));
+    QCOMPARE(lines[2].indexOf('\r'), -1);
 }
 
 void tst_CatalogueFile::joinLines() {

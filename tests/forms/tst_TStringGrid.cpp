@@ -62,6 +62,7 @@ private slots:
     void headerRowShowsRowZeroInTheGridFont();
     void cellsKeepBytesAndReadEmptyOutside();
     void assignRowsGrowsRowCountAndKeepsRowsAbove();
+    void pickedRowsShareTheListAndWritesStayInTheGrid();
     void cellsShowTheirBytesDecodedByTheGivenDecoder();
     void zeroWidthColumnKeepsItsValues();
     void rowsPastTheWrittenOnesAreBlank();
@@ -191,6 +192,51 @@ void tst_TStringGrid::assignRowsGrowsRowCountAndKeepsRowsAbove() {
     QCOMPARE(grid_->RowCount(), 6);
     QCOMPARE(grid_->Cells(1, 2), QByteArray());
     QCOMPARE(grid_->Cells(1, 0), Sjis("artist"));
+    QCOMPARE(clicks_, 0);
+}
+
+// A filtered list hands the grid the whole list and the numbers of its rows:
+// the grid shows those rows, and what is written into its cells afterwards
+// never reaches the list it shares.
+void tst_TStringGrid::pickedRowsShareTheListAndWritesStayInTheGrid() {
+    const QList<GridRow> all = MakeRows(10);
+    grid_->ClearRows();
+    grid_->SetRowCount(2);
+    grid_->AssignRows(1, all, {7, 2, 5});
+    QCOMPARE(grid_->RowCount(), 4);
+    QCOMPARE(grid_->Cells(1, 1), Sjis("Artist7 "));
+    QCOMPARE(grid_->Cells(1, 2), Sjis("Artist2 "));
+    QCOMPARE(grid_->Cells(5, 3), Sjis("5"));
+    QCOMPARE(grid_->Cells(1, 4), QByteArray());
+    QCOMPARE(grid_->model()->data(grid_->model()->index(0, 1)).toString(),
+             QStringLiteral("Artist7 "));
+
+    grid_->SetCells(1, 2, "changed");
+    QCOMPARE(grid_->Cells(1, 2), QByteArray("changed"));
+    QCOMPARE(grid_->Cells(1, 1), Sjis("Artist7 "));
+    QCOMPARE(grid_->Cells(1, 3), Sjis("Artist5 "));
+    QCOMPARE(all[2][1], Sjis("Artist2 "));
+
+    // Rows written further down, then fewer rows: the picked ones above stay.
+    grid_->AssignRows(1, all, {9, 8, 1});
+    grid_->AssignRows(3, {MakeRow(20)});
+    QCOMPARE(grid_->Cells(1, 2), Sjis("Artist8 "));
+    QCOMPARE(grid_->Cells(1, 3), Sjis("Artist20 "));
+    grid_->SetRowCount(2);
+    QCOMPARE(grid_->Cells(1, 1), Sjis("Artist9 "));
+    QCOMPARE(grid_->Cells(1, 2), QByteArray());
+
+    // Picked rows below the first row are copied in place; none picked
+    // writes nothing.
+    grid_->AssignRows(1, all, {4});
+    grid_->AssignRows(2, all, {6, 3});
+    QCOMPARE(grid_->RowCount(), 4);
+    QCOMPARE(grid_->Cells(1, 1), Sjis("Artist4 "));
+    QCOMPARE(grid_->Cells(1, 3), Sjis("Artist3 "));
+    grid_->AssignRows(1, all, {});
+    QCOMPARE(grid_->Cells(1, 1), Sjis("Artist4 "));
+    grid_->ClearRows();
+    QCOMPARE(grid_->Cells(1, 1), QByteArray());
     QCOMPARE(clicks_, 0);
 }
 

@@ -290,18 +290,27 @@ void TForm1::ShowMarks() {
     if (!ScoreList || marksVersion_ == ScoreList->Version())
         return;
     marksVersion_ = ScoreList->Version();
+    // Once gathered, the paths follow every edit, whether or not a file list
+    // asks: they read only the records added or gone, and would otherwise
+    // keep the catalogue's earlier list of lines alive beside the new one.
+    if (pathsVersion_)
+        KeepPathsCurrent();
     FileListBox1->Remark();
     ShellListView1->Remark();
+}
+
+void TForm1::KeepPathsCurrent() {
+    if (pathsVersion_ == ScoreList->Version())
+        return;
+    // Only the records added or gone since the last time are read.
+    cataloguedPaths_.Update(ScoreList->Lines(), ScoreList->Encoding());
+    pathsVersion_ = ScoreList->Version();
 }
 
 bool TForm1::IsCatalogued(const QString& path) {
     if (!ScoreList)
         return false;
-    if (pathsVersion_ != ScoreList->Version()) {
-        // Only the records added or gone since the last time are read.
-        cataloguedPaths_.Update(ScoreList->Lines(), ScoreList->Encoding());
-        pathsVersion_ = ScoreList->Version();
-    }
+    KeepPathsCurrent();
     return cataloguedPaths_.Contains(path);
 }
 

@@ -188,6 +188,8 @@ private:
     void ShowTree(const CatalogueView& view);
     // The file lists mark anew what is catalogued, when the catalogue changed.
     void ShowMarks();
+    // Brings the catalogued paths up to the catalogue's lines.
+    void KeepPathsCurrent();
     bool IsCatalogued(const QString& path);
     // The catalogue file changed on disk: read it again when the window is
     // idle, keeping the filters, the loaded record and any typing.

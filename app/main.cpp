@@ -12,7 +12,7 @@ int main(int argc, char* argv[]) {
     // Reaching a file-size limit while saving must be a write error the user
     // sees, not the end of the program.
     std::signal(SIGXFSZ, SIG_IGN);
-    HeapReuse::KeepLargeBlocks();
+    HeapReuse::Configure();
     QApplication app(argc, argv);
     // Qt's dialogs and the shell views' headers speak the window's language;
     // without the translations they stay English.

@@ -15,7 +15,7 @@ inline int RunOffscreenBenchmarks(int argc, char** argv,
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // As the program does at its start.
-    HeapReuse::KeepLargeBlocks();
+    HeapReuse::Configure();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -283,7 +283,7 @@ BENCHMARK(BM_AddView)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMill
 int main(int argc, char** argv) {
     UseBenchLocale();
     // As the program does at its start.
-    HeapReuse::KeepLargeBlocks();
+    HeapReuse::Configure();
     QCoreApplication app(argc, argv);
     std::printf("collation locale: %s\n", qPrintable(QLocale::system().name()));
     benchmark::Initialize(&argc, argv);

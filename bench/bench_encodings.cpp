@@ -164,7 +164,7 @@ BENCHMARK(BM_CommitWithVersion)->Apply(Sizes);
 int main(int argc, char** argv) {
     UseBenchLocale();
     // As the program does at its start.
-    HeapReuse::KeepLargeBlocks();
+    HeapReuse::Configure();
     QCoreApplication app(argc, argv);
     std::printf("collation locale: %s\n", qPrintable(QLocale::system().name()));
     benchmark::Initialize(&argc, argv);

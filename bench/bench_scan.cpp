@@ -248,7 +248,7 @@ BENCHMARK(BM_MissingFolders)->Iterations(5)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     UseBenchLocale();
     // As the program does at its start.
-    HeapReuse::KeepLargeBlocks();
+    HeapReuse::Configure();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -4,13 +4,13 @@
 
 namespace HeapReuse {
 
-void KeepLargeBlocks() {
+void Configure() {
 #ifdef __GLIBC__
-    // Blocks up to 32 MB (glibc's largest threshold; a catalogue of about
-    // 300,000 records) come from the heap; freed memory at its top is kept
-    // up to 128 MB before it is trimmed.
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+    // Fixed, not glibc's sliding threshold, which rises to the size of the
+    // last mapped block freed and so would put the next save's copy of the
+    // lines in the heap.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
 #endif
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
-// Keeps the blocks of a large catalogue's buffers (the file's bytes read and
-// written on every save, the list's rows rebuilt after an edit) in the heap
-// for reuse when freed, rather than giving them back to the system and
-// mapping fresh pages for the next one. Each fresh page is a page fault,
-// and on a virtual machine the faults of a 10 MB buffer cost more than the
-// work done in it. Call once, at the start of the program.
+// How the heap treats a large catalogue's blocks. Blocks of a megabyte or
+// more (the list of a catalogue's lines copied by each save, the rows, the
+// sort keys, the file's bytes) are mapped on their own and given back to
+// the system when freed: left in the heap, a block freed while a newer one
+// of the same size is alive leaves a hole that later blocks only partly
+// fill, and ten saves then hold megabytes that nothing uses. Smaller blocks
+// are reused from the heap. Call once, at the start of the program.
 namespace HeapReuse {
-void KeepLargeBlocks();
+void Configure();
 }

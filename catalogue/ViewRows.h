@@ -45,8 +45,6 @@ public:
     const ListRow& first() const { return (*this)[0]; }
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, size()}; }
-    // Adds a row to a view of every row.
-    void append(ListRow row) { all_.append(std::move(row)); }
 
     // The list the rows come from, and which of its rows are shown (all of
     // them when none are named).

@@ -54,9 +54,9 @@ void StringGridModel::SetGridRowCount(int count) {
     } else if (dataRows < oldRows) {
         beginRemoveRows(QModelIndex(), dataRows, oldRows - 1);
         dataRows_ = dataRows;
-        if (picking_ && picked_.size() > dataRows)
-            picked_.resize(dataRows);
-        else if (!picking_ && rows_.size() > dataRows)
+        if (picked_ && picked_->size() > dataRows)
+            picked_->resize(dataRows);
+        else if (!picked_ && rows_.size() > dataRows)
             rows_.resize(dataRows);
         DropWideCellsFrom(dataRows + 1);
         endRemoveRows();
@@ -130,19 +130,18 @@ void StringGridModel::SetCell(int col, int row, const QByteArray& bytes) {
 const GridRow* StringGridModel::StoredRow(int r) const {
     if (r < 0 || r >= StoredRows())
         return nullptr;
-    return &rows_[picking_ ? picked_[r] : r];
+    return &rows_[picked_ ? (*picked_)[r] : r];
 }
 
 void StringGridModel::Unpick() {
-    if (!picking_)
+    if (!picked_)
         return;
     QList<GridRow> rows;
-    rows.reserve(picked_.size());
-    for (const qint32 r : std::as_const(picked_))
+    rows.reserve(picked_->size());
+    for (const qint32 r : std::as_const(*picked_))
         rows.append(rows_[r]);
     rows_ = std::move(rows);
-    picked_ = {};
-    picking_ = false;
+    picked_.reset();
 }
 
 template <class Store> void StringGridModel::PlaceRows(int first, int count, Store store) {
@@ -182,8 +181,7 @@ void StringGridModel::AssignRows(int firstRow, QList<GridRow> rows) {
         if (first == 0 && count >= StoredRows()) {
             // Every stored row is replaced: take the list over as it is.
             rows_ = std::move(rows);
-            picked_ = {};
-            picking_ = false;
+            picked_.reset();
             return;
         }
         Unpick();
@@ -207,7 +205,6 @@ void StringGridModel::AssignRows(int firstRow, QList<GridRow> rows, QList<qint32
     PlaceRows(0, count, [&] {
         rows_ = std::move(rows);
         picked_ = std::move(picked);
-        picking_ = true;
     });
 }
 
@@ -218,8 +215,7 @@ void StringGridModel::ClearRows() {
     // would otherwise be given a new block as large, and the catalogue's
     // next edit of its rows would copy them all.
     rows_ = {};
-    picked_ = {};
-    picking_ = false;
+    picked_.reset();
     wide_ = {};
     emit dataChanged(index(0, 0), index(dataRows_ - 1, colCount_ - 1), {Qt::DisplayRole});
 }

@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QList>
 
+#include <optional>
+
 // The cells of a string grid, kept as the stored bytes and decoded only when
 // a cell is drawn. Grid row 0 is the header; model row i is grid
 // row i + 1. A row holds its first seven cells inline (the width of a list
@@ -55,7 +57,7 @@ private:
     void DropWideCellsFrom(int firstRow);
     // Data row r as stored, or null when it is blank.
     const GridRow* StoredRow(int r) const;
-    int StoredRows() const { return int(picking_ ? picked_.size() : rows_.size()); }
+    int StoredRows() const { return int(picked_ ? picked_->size() : rows_.size()); }
     // Copies the picked rows into a list of their own, before a cell of
     // them is written.
     void Unpick();
@@ -64,10 +66,9 @@ private:
     template <class Store> void PlaceRows(int first, int count, Store store);
 
     // The first StoredRows() data rows; the rest up to dataRows_ are
-    // blank. While picking_, data row r is rows_[picked_[r]].
+    // blank. With rows picked, data row r is rows_[(*picked_)[r]].
     QList<GridRow> rows_;
-    QList<qint32> picked_;
-    bool picking_ = false;
+    std::optional<QList<qint32>> picked_;
     int dataRows_ = 4;
     QList<QByteArray> header_;
     QHash<quint64, QByteArray> wide_;

@@ -30,6 +30,7 @@ CatalogueView ReferenceCatalogueView::Compute(QList<QByteArray>& lines, bool cat
         return view;
     }
     QList<QByteArray> artistFirstLines;
+    QList<ListRow> rows;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         ScoreRecord record;
         try {
@@ -63,9 +64,10 @@ CatalogueView ReferenceCatalogueView::Compute(QList<QByteArray>& lines, bool cat
             mark = CategoryTable::Abbreviation(ParseIntegerText(record.Category));
         } catch (const EConvertError&) {
         }
-        view.Rows.append(ListRow{{record.Category, record.Artist, record.Title, record.ScorePath,
-                                  record.Memo, QByteArray::number(i), mark}});
+        rows.append(ListRow{{record.Category, record.Artist, record.Title, record.ScorePath,
+                             record.Memo, QByteArray::number(i), mark}});
     }
+    view.Rows = ViewRows(std::move(rows));
     std::sort(artistFirstLines.begin(), artistFirstLines.end(), less);
     QString openKey;
     for (const QByteArray& line : artistFirstLines) {

@@ -260,6 +260,7 @@ BENCHMARK(BM_KeystrokeView_Warm)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
+    ->Arg(1000000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewSharingCachedRows)

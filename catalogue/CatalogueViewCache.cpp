@@ -1,5 +1,6 @@
 #include "CatalogueViewCache.h"
 
+#include "ArtistFilter.h"
 #include "CategoryTable.h"
 #include "IntegerText.h"
 #include "LinesDiff.h"
@@ -46,10 +47,11 @@ void CatalogueViewCache::Update(const QList<QByteArray>& lines, quint64 version,
 }
 
 bool CatalogueViewCache::ReadRow(const QByteArray& line, qsizetype i, ListRow& row,
-                                 std::optional<qint32>& code) {
+                                 std::optional<qint32>& code, quint32& head) {
     if (!ReadRecordFieldsSharing(line, std::span(row).first<5>()))
         return false;
     code = TryParseIntegerText(row[0]);
+    head = ArtistFilter::Head(row[1], encoding_);
     row[5] = indexTexts_.Of(i);
     row[6] = code ? CategoryTable::Abbreviation(*code, encoding_) : QByteArray();
     return true;
@@ -61,6 +63,7 @@ void CatalogueViewCache::MakeRoom(qsizetype count) {
     const qsizetype room = WithRoom(count);
     rows_.reserve(room);
     codes_.reserve(static_cast<size_t>(room));
+    heads_.reserve(static_cast<size_t>(room));
     lineOfRow_.reserve(static_cast<size_t>(room));
     indexTexts_.Reserve(room);
 }
@@ -68,15 +71,18 @@ void CatalogueViewCache::MakeRoom(qsizetype count) {
 void CatalogueViewCache::Rebuild(const QList<QByteArray>& lines, CatalogueCollator& collator) {
     rows_ = {};
     codes_.clear();
+    heads_.clear();
     lineOfRow_.clear();
     MakeRoom(lines.size());
     ListRow row;
     std::optional<qint32> code;
+    quint32 head = 0;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!ReadRow(lines[i], i, row, code))
+        if (!ReadRow(lines[i], i, row, code, head))
             continue;
         rows_.append(std::move(row));
         codes_.push_back(code);
+        heads_.push_back(head);
         lineOfRow_.push_back(static_cast<qint32>(i));
     }
     tree_.Build(rows_, lines, lineOfRow_, collator);
@@ -98,6 +104,7 @@ bool CatalogueViewCache::Apply(const QList<QByteArray>& lines, CatalogueCollator
         removedRows.insert(removedRows.begin(), static_cast<qint32>(r));
         rows_.remove(r);
         codes_.erase(codes_.begin() + r);
+        heads_.erase(heads_.begin() + r);
         lineOfRow_.erase(at);
     }
     const std::vector<qint32>& added = diff->Added();
@@ -121,14 +128,16 @@ bool CatalogueViewCache::Apply(const QList<QByteArray>& lines, CatalogueCollator
     std::vector<qint32> addedRows;
     ListRow row;
     std::optional<qint32> code;
+    quint32 head = 0;
     for (const qint32 i : added) {
-        if (!ReadRow(lines[i], i, row, code))
+        if (!ReadRow(lines[i], i, row, code, head))
             continue;
         const auto at = std::lower_bound(lineOfRow_.begin(), lineOfRow_.end(), i);
         const auto r = at - lineOfRow_.begin();
         addedRows.push_back(static_cast<qint32>(r));
         lineOfRow_.insert(at, i);
         codes_.insert(codes_.begin() + r, code);
+        heads_.insert(heads_.begin() + r, head);
         rows_.insert(r, std::move(row));
     }
     // Each earlier row's new number, for the tree.

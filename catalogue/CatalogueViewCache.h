@@ -32,6 +32,8 @@ public:
     const QList<ListRow>& Rows() const { return rows_; }
     // Per row, the category code when Category reads as one.
     const std::vector<std::optional<qint32>>& Codes() const { return codes_; }
+    // Per row, the head of its artist for the artist filter.
+    const std::vector<quint32>& ArtistHeads() const { return heads_; }
     const QList<ArtistGroup>& Groups() const { return tree_.Groups(); }
 
 private:
@@ -40,7 +42,8 @@ private:
     void Rebuild(const QList<QByteArray>& lines, CatalogueCollator& collator);
     bool Apply(const QList<QByteArray>& lines, CatalogueCollator& collator);
     // Reads line i into row; false when it is no record.
-    bool ReadRow(const QByteArray& line, qsizetype i, ListRow& row, std::optional<qint32>& code);
+    bool ReadRow(const QByteArray& line, qsizetype i, ListRow& row, std::optional<qint32>& code,
+                 quint32& head);
 
     bool valid_ = false;
     quint64 version_ = 0;
@@ -52,6 +55,7 @@ private:
     // Per row, the line it was read from.
     std::vector<qint32> lineOfRow_;
     std::vector<std::optional<qint32>> codes_;
+    std::vector<quint32> heads_;
     ArtistTree tree_;
     // The index cells: an insert near the top renumbers every row below
     // without allocating.

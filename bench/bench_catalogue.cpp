@@ -1,6 +1,7 @@
-// Speed of the catalogue at 1k, 10k and 100k records: load, first view,
-// keystroke view (warm, against the uncached reference), add and bare save,
-// add and view, and the save of the shared catalogue with a version kept.
+// Speed of the catalogue at 1k, 10k and 100k records (the keystroke view at
+// 1M too): load, first view, keystroke view (warm, against the uncached
+// reference), add and bare save, add and view, and the save of the shared
+// catalogue with a version kept.
 // In-process figures of the catalogue alone: what the window adds (grid,
 // tree, repaint) is in bench_window, the real program in bench/real_window.sh.
 #include "BenchLocale.h"

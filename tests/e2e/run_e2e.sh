@@ -40,11 +40,15 @@ shot() { [ -n "$shots" ] && import -window root "$shots/$1.png" 2>/dev/null || t
 
 # ---------------------------------------------------------------- helpers
 
-# wait_until <what> <command...>: polls the condition, at most ten seconds.
+# How long each wait may take, in tenths of a second. Each wait ends as soon
+# as its condition holds; the limit is for a machine slowed by other work.
+patience=300
+
+# wait_until <what> <command...>: polls the condition.
 wait_until() {
     local what=$1
     shift
-    for _ in $(seq 100); do
+    for _ in $(seq $patience); do
         "$@" && return 0
         sleep 0.1
     done
@@ -57,7 +61,7 @@ pixels() { import -window root -crop "$3x$4+$1+$2" png:- 2>/dev/null | md5sum; }
 settled() {
     local last now
     last=$(pixels $(at "$1" "$2") "$3" "$4")
-    for _ in $(seq 50); do
+    for _ in $(seq $((patience / 2))); do
         sleep 0.2
         now=$(pixels $(at "$1" "$2") "$3" "$4")
         [ "$now" = "$last" ] && return 0
@@ -88,7 +92,7 @@ question_box() { xdotool search --onlyvisible --name '^確認$' 2>/dev/null | he
 # wait_for <function> <what>: sets $found to the window the function finds.
 wait_for() {
     found=""
-    for _ in $(seq 100); do
+    for _ in $(seq $patience); do
         found=$($1)
         [ -n "$found" ] && return
         sleep 0.1
@@ -123,14 +127,23 @@ use_window() {
 # Client-area coordinates (below the menu bar) to the screen.
 at() { echo $((wx + $1)) $((wy + menu + $2)); }
 click() { xdotool mousemove --sync $(at "$1" "$2") click "${3:-1}"; }
-# The visible windows of the program (the menus and boxes it opens included).
-shown() { xdotool search --onlyvisible --classname fretmara 2>/dev/null | wc -l; }
+# The program's open menus and drop-down lists: the windows it places itself
+# (override-redirect) that are not tooltips. A count of all its windows would
+# take a tooltip that comes or goes for a menu.
+popups() {
+    local w
+    for w in $(xdotool search --onlyvisible --classname fretmara 2>/dev/null); do
+        xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' &&
+            ! xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q TOOLTIP && echo "$w"
+    done
+    true
+}
+popup_open() { [ -n "$(popups)" ]; }
+no_popup() { [ -z "$(popups)" ]; }
 quit_by_menu() {
     xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
-    local before
-    before=$(shown)
     xdotool key --window "$wid" alt+f
-    wait_until "no file menu" test "$(shown)" -gt "$before"
+    wait_until "no file menu" popup_open
     xdotool key Up Return
     local status=0
     wait "$app_pid" || status=$?
@@ -317,7 +330,21 @@ use_window "$wid_a"
 add_record Alpha one
 click $ADD_SAVE
 wait_until "nothing added" grep -q Alpha "$catalogue"
-wait_until "the other window's list did not follow" test "$(grid_b)" != "$before"
+# It follows about a fifth of a second after the save. The log tells when it
+# took more than two seconds, and where the window was if it never did.
+saved_at=$(date +%s%N)
+followed=""
+for _ in $(seq $patience); do
+    [ "$(grid_b)" != "$before" ] && { followed=$((($(date +%s%N) - saved_at) / 1000000)); break; }
+    sleep 0.1
+done
+if [ -z "$followed" ]; then
+    use_window "$wid_b"
+    echo "the lower window: client at $wx,$wy, ${WIDTH}x$HEIGHT; $(xprop -id "$wid_b" _NET_WM_STATE)"
+    echo "its list before the save and now: $before / $(grid_b)"
+    fail "the other window's list did not follow"
+fi
+[ "$followed" -le 2000 ] || echo "note: the other window's list followed $followed ms after the save"
 shot two-windows
 # Gamma is saved in the upper window, and at once Beta in the lower one,
 # before it can have noticed Gamma.
@@ -407,13 +434,12 @@ for how in unreadable deleted; do
     shot "start-$how"
     xdotool windowactivate --sync "$found" key Return
     attach
-    before=$(shown)
     click $DRIVES
-    wait_until "no drive list" test "$(shown)" -gt "$before"
+    wait_until "no drive list" popup_open
     xdotool key Home Return
-    wait_until "the drive list stays" test "$(shown)" -eq "$before"
+    wait_until "the drive list stays" no_popup
     click $DIRECTORIES 3
-    wait_until "no folder menu" test "$(shown)" -gt "$before"
+    wait_until "no folder menu" popup_open
     xdotool key Down Return
     wait_for question_box "question for the default folder"
     xdotool windowactivate --sync "$found" key Return

@@ -13,12 +13,12 @@ start_x_server() {
     Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
     xvfb_pid=$!
     export DISPLAY=$display
-    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    for _ in $(seq 300); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
     xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start" >&2; return 1; }
     if command -v openbox >/dev/null; then
         openbox >/dev/null 2>&1 &
         wm_pid=$!
-        for _ in $(seq 100); do
+        for _ in $(seq 300); do
             xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
             sleep 0.1
         done

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -29,20 +30,35 @@ void TForm::SetClientSize(int width, int height) {
 
 void TForm::ShowCentered() {
     Centre();
+    awaitingFrame_ = true;
     show();
     // The window manager's frame is known only once the window is mapped, a
     // moment later; the window is centred again with it, once, before the
-    // user can have moved it.
+    // user can have moved it. The frame's arrival moves the window, which
+    // centres it before its first paint; the timer is for a frame that
+    // comes without a move, and ends the wait on a desktop without one.
     auto* wait = new QTimer(this);
     wait->setInterval(kFrameWaitStepMs);
     connect(wait, &QTimer::timeout, this, [this, wait, steps = 0]() mutable {
-        const bool framed = windowHandle() && !windowHandle()->frameMargins().isNull();
-        if (framed)
-            Centre();
-        if (framed || ++steps >= kFrameWaitSteps)
+        CentreOnceFramed();
+        if (!awaitingFrame_ || ++steps >= kFrameWaitSteps) {
+            awaitingFrame_ = false;
             wait->deleteLater();
+        }
     });
     wait->start();
+}
+
+void TForm::CentreOnceFramed() {
+    if (!awaitingFrame_ || !windowHandle() || windowHandle()->frameMargins().isNull())
+        return;
+    awaitingFrame_ = false;
+    Centre();
+}
+
+void TForm::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    CentreOnceFramed();
 }
 
 void TForm::Centre() {

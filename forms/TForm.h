@@ -27,11 +27,15 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     // Puts the centre of the window, frame included, on the desktop's centre.
     void Centre();
+    // Centres the window again if the frame it waits for has come.
+    void CentreOnceFramed();
 
     TPanel* client_;
     bool activated_ = false;
+    bool awaitingFrame_ = false;
 };

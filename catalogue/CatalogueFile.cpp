@@ -80,7 +80,7 @@ QByteArray CatalogueFile::JoinLines(const QList<QByteArray>& lines, TextEncoding
 
 bool CatalogueFile::WriteLines(int fd, const QList<QByteArray>& lines, TextEncoding encoding,
                                QByteArrayView tail, FileDigest& digest) {
-    // A megabyte at a time: a large catalogue's save holds no copy of the
+    // A chunk at a time: a large catalogue's save holds no copy of the
     // file, and the digest takes the chunks as they are written.
     QByteArray chunk(FileDigest::kChunk, Qt::Uninitialized);
     qsizetype used = 0;

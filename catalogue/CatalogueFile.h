@@ -36,7 +36,7 @@ public:
     static QByteArray JoinLines(const QList<QByteArray>& lines,
                                 TextEncoding encoding = TextEncoding::ShiftJis,
                                 QByteArrayView tail = {});
-    // Writes the same bytes to fd a megabyte at a time, digesting them as
+    // Writes the same bytes to fd a chunk at a time, digesting them as
     // they go; false when a write failed.
     static bool WriteLines(int fd, const QList<QByteArray>& lines, TextEncoding encoding,
                            QByteArrayView tail, FileDigest& digest);

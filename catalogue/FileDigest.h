@@ -3,13 +3,15 @@
 #include <QByteArrayView>
 #include <QtGlobal>
 
-// The hash of a file's bytes that its stamp keeps, taken a megabyte at a
-// time (each chunk's hash seeds the next), so that a large catalogue can be
+// The hash of a file's bytes that its stamp keeps, taken a chunk at a time
+// (each chunk's hash seeds the next), so that a large catalogue can be
 // hashed as it is written or read back without holding its bytes whole.
-// Feed it whole chunks of kChunk bytes; only the last may be shorter.
+// Feed it whole chunks of kChunk bytes; only the last may be shorter. A
+// chunk is small enough to stay in the heap: a block of a megabyte would be
+// mapped afresh, and its pages faulted in, for every save and every check.
 class FileDigest {
 public:
-    static constexpr qsizetype kChunk = 1 << 20;
+    static constexpr qsizetype kChunk = 1 << 18;
 
     // The digest of bytes held whole.
     static FileDigest Of(QByteArrayView bytes);

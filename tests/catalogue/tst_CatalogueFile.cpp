@@ -25,7 +25,7 @@ class tst_CatalogueFile : public QObject {
     QTemporaryDir dir_;
 
 private slots:
-    // A save streams the file a megabyte at a time: the bytes are those of
+    // A save streams the file a chunk at a time: the bytes are those of
     // the joined lines, and the digest the stamp keeps is that of the bytes
     // held whole or read back, across chunk boundaries too.
     void StreamedLinesAreTheJoinedBytes_data() {
@@ -37,9 +37,10 @@ private slots:
         QTest::newRow("nothing") << 0 << 0 << false << QByteArray();
         QTest::newRow("one line") << 1 << 10 << false << QByteArray();
         QTest::newRow("the mark alone") << 0 << 0 << true << QByteArray();
-        // 1,024 lines of 1,022 bytes and their CR LF: exactly one chunk.
-        QTest::newRow("one whole chunk") << 1024 << 1022 << false << QByteArray();
-        QTest::newRow("a chunk and a byte") << 1024 << 1022 << false << QByteArray("\0", 1);
+        // Lines of 1,022 bytes and their CR LF: exactly one chunk.
+        const int perChunk = chunk / 1024;
+        QTest::newRow("one whole chunk") << perChunk << 1022 << false << QByteArray();
+        QTest::newRow("a chunk and a byte") << perChunk << 1022 << false << QByteArray("\0", 1);
         QTest::newRow("lines across chunks") << 3000 << 997 << true << QByteArray("\0after", 6);
         QTest::newRow("one line longer than a chunk") << 2 << chunk + 3 << false << QByteArray();
     }

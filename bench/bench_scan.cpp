@@ -186,7 +186,7 @@ void BM_CataloguedPathsBuild(benchmark::State& state) {
         timer.start();
         const CataloguedPaths paths(lines);
         Note(state, "set of catalogued paths, 100,000 records", timer.nsecsElapsed() / 1e6);
-        benchmark::DoNotOptimize(paths.Count());
+        benchmark::DoNotOptimize(&paths);
     }
 }
 

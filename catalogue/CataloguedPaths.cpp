@@ -5,76 +5,109 @@
 #include "TextCodec.h"
 #include <core/EEncodingError.h>
 
-#include <array>
-#include <utility>
+#include <QHash>
 
-CataloguedPaths::CataloguedPaths(const QList<QByteArray>& lines, TextEncoding encoding) {
-    Update(lines, encoding);
+#include <algorithm>
+#include <array>
+
+CataloguedPaths::CataloguedPaths(const QList<QByteArray>& lines, TextEncoding encoding)
+    : encoding_(encoding), lines_(lines) {
+    Gather();
 }
 
-void CataloguedPaths::Take(const QByteArray& line, int count) {
+quint32 CataloguedPaths::HashOf(QByteArrayView path) {
+    return static_cast<quint32>(qHash(path));
+}
+
+bool CataloguedPaths::PathOf(qint32 line, QByteArray& path) const {
     std::array<QByteArray, 5> fields;
-    if (!ReadRecordFieldsSharing(line, fields) || fields[3].isEmpty())
-        return;
-    int& held = stored_[fields[3]];
-    held += count;
-    if (held <= 0)
-        stored_.remove(fields[3]);
+    if (!ReadRecordFieldsSharing(lines_[line], fields) || fields[3].isEmpty())
+        return false;
+    path = std::move(fields[3]);
+    return true;
+}
+
+void CataloguedPaths::Take(qint32 line) {
+    QByteArray path;
+    if (PathOf(line, path))
+        entries_.push_back({HashOf(path), line});
+}
+
+void CataloguedPaths::Gather() {
+    entries_ = {};
+    entries_.reserve(static_cast<size_t>(lines_.size()));
+    for (qint32 i = 0; i < lines_.size(); ++i)
+        Take(i);
+    std::sort(entries_.begin(), entries_.end());
 }
 
 void CataloguedPaths::Update(const QList<QByteArray>& lines, TextEncoding encoding) {
-    if (encoding != encoding_) {
-        encoding_ = encoding;
-        lines_ = {};
-    }
-    if (lines_.isEmpty()) {
-        stored_.clear();
-        stored_.reserve(lines.size());
-        for (const QByteArray& line : lines)
-            Take(line, 1);
-        lines_ = lines;
-        return;
-    }
-    if (const std::optional<LinesDiff> diff =
-            LinesDiff::Between(lines_, lines, lines.size() / 4 + 64)) {
-        for (const qint32 j : diff->Removed())
-            Take(lines_[j], -1);
-        for (const qint32 i : diff->Added())
-            Take(lines[i], 1);
-        lines_ = lines;
-        return;
-    }
-    // Lines in another order: each old line once per time it stood; a new
-    // line that finds one of them is unchanged, the rest are gone.
-    using Identity = std::pair<const char*, qsizetype>;
-    const auto identity = [](const QByteArray& line) {
-        return Identity(line.constData(), line.size());
-    };
-    QHash<Identity, int> old;
-    old.reserve(lines_.size());
-    for (const QByteArray& line : std::as_const(lines_))
-        ++old[identity(line)];
-    for (const QByteArray& line : lines) {
-        const auto it = old.find(identity(line));
-        if (it != old.end() && *it > 0)
-            --*it;
-        else
-            Take(line, 1);
-    }
-    for (const QByteArray& line : std::as_const(lines_)) {
-        const auto it = old.find(identity(line));
-        if (it != old.end() && *it > 0) {
-            --*it;
-            Take(line, -1);
-        }
-    }
+    const std::optional<LinesDiff> diff =
+        encoding == encoding_ && !lines_.isEmpty()
+            ? LinesDiff::Between(lines_, lines, lines.size() / 4 + 64)
+            : std::nullopt;
+    encoding_ = encoding;
     lines_ = lines;
+    if (!diff) {
+        // Another encoding, the first gathering, or lines in another order.
+        Gather();
+        return;
+    }
+    const std::vector<qint32>& removed = diff->Removed();
+    const std::vector<qint32>& added = diff->Added();
+    if (removed.empty() && added.empty())
+        return;
+    // The k-th added line has added[k] - k kept lines before it: the kept
+    // line of rank r comes after those whose count is r or less.
+    std::vector<qint32> keptBefore(added.size());
+    for (size_t k = 0; k < added.size(); ++k)
+        keptBefore[k] = added[k] - static_cast<qint32>(k);
+    // Renumbering keeps the order of the lines kept, so the entries stay in
+    // order once the lines gone are dropped.
+    std::erase_if(entries_, [&](Entry& entry) {
+        const auto gone = std::lower_bound(removed.begin(), removed.end(), entry.line);
+        if (gone != removed.end() && *gone == entry.line)
+            return true;
+        const auto rank = static_cast<qint32>(entry.line - (gone - removed.begin()));
+        entry.line = rank + static_cast<qint32>(
+                                std::upper_bound(keptBefore.begin(), keptBefore.end(), rank) -
+                                keptBefore.begin());
+        return false;
+    });
+    const auto kept = static_cast<std::ptrdiff_t>(entries_.size());
+    for (const qint32 i : added)
+        Take(i);
+    std::sort(entries_.begin() + kept, entries_.end());
+    std::inplace_merge(entries_.begin(), entries_.begin() + kept, entries_.end());
+}
+
+bool CataloguedPaths::ContainsStored(QByteArrayView storedPath) const {
+    if (storedPath.isEmpty())
+        return false;
+    const quint32 hash = HashOf(storedPath);
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), Entry{hash, -1});
+    QByteArray path;
+    for (; it != entries_.end() && it->hash == hash; ++it) {
+        if (PathOf(it->line, path) && path == storedPath)
+            return true;
+    }
+    return !inserted_.isEmpty() && inserted_.contains(storedPath.toByteArray());
 }
 
 bool CataloguedPaths::Contains(const QString& path) const {
     try {
-        return stored_.contains(TextCodec(encoding_).Encode(path));
+        return ContainsStored(TextCodec(encoding_).Encode(path));
     } catch (const EEncodingError&) {
         return false;
     }
+}
+
+qsizetype CataloguedPaths::Count() const {
+    QSet<QByteArray> distinct = inserted_;
+    QByteArray path;
+    for (const Entry& entry : entries_) {
+        if (PathOf(entry.line, path))
+            distinct.insert(path);
+    }
+    return distinct.size();
 }

@@ -4,9 +4,11 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
+
+#include <vector>
 
 // The score paths a catalogue holds, as stored (Shift-JIS bytes), to ask
 // whether a file on disk is catalogued without touching the disk. A file is
@@ -15,6 +17,11 @@
 // exactly, and it holds for names that Shift-JIS spells one way and Linux
 // file names another (～ and the WAVE DASH encode alike), which comparing
 // decoded texts would miss unless every stored path were looked up on disk.
+//
+// The paths are not copied: each record with a path costs eight bytes, the
+// hash of its path and the number of its line, in hash order, and a lookup
+// reads the path again from the few lines whose hash matches. A hundred
+// thousand records cost under a megabyte, not the four of a hash of texts.
 class CataloguedPaths {
 public:
     CataloguedPaths() = default;
@@ -35,16 +42,30 @@ public:
     // Whether the path, as an add-save would store it, is in the catalogue.
     // A path the encoding cannot hold is in none.
     bool Contains(const QString& path) const;
-    bool ContainsStored(const QByteArray& storedPath) const { return stored_.contains(storedPath); }
-    void InsertStored(const QByteArray& storedPath) { ++stored_[storedPath]; }
+    bool ContainsStored(QByteArrayView storedPath) const;
+    // A path taken in beside the records' (kept across updates).
+    void InsertStored(const QByteArray& storedPath) { inserted_.insert(storedPath); }
     // Distinct paths.
-    qsizetype Count() const { return stored_.size(); }
+    qsizetype Count() const;
 
 private:
-    void Take(const QByteArray& line, int count);
+    struct Entry {
+        quint32 hash;
+        qint32 line;
+        bool operator<(const Entry& other) const {
+            return hash != other.hash ? hash < other.hash : line < other.line;
+        }
+    };
+    static quint32 HashOf(QByteArrayView path);
+    // The score path of lines_[line]; false when it has none.
+    bool PathOf(qint32 line, QByteArray& path) const;
+    // Appends the entry of lines_[line] when it names a path.
+    void Take(qint32 line);
+    void Gather();
 
-    // How many records hold each path.
-    QHash<QByteArray, int> stored_;
+    // In hash order, then line order: one per record with a path.
+    std::vector<Entry> entries_;
+    QSet<QByteArray> inserted_;
     TextEncoding encoding_ = TextEncoding::ShiftJis;
     QList<QByteArray> lines_;
 };

@@ -95,6 +95,33 @@ private slots:
             lines = next;
         }
     }
+
+    // Many lines gone and come at once, spread through the list, as an
+    // import or a change taken in from another copy brings them: every kept
+    // line is renumbered past the ones before it.
+    void UpdateFollowsLargeChanges() {
+        QList<QByteArray> lines;
+        for (int i = 0; i < 1000; ++i)
+            lines << Record(QStringLiteral("/s/%1.pdf").arg(i % 700));
+        CataloguedPaths paths(lines);
+        QRandomGenerator random(11);
+        for (int step = 0; step < 20; ++step) {
+            QList<QByteArray> next = lines;
+            for (int k = 0; k < 120; ++k)
+                next.removeAt(random.bounded(next.size()));
+            for (int k = 0; k < 150; ++k)
+                next.insert(random.bounded(next.size() + 1),
+                            Record(QStringLiteral("/s/%1.pdf").arg(random.bounded(1200))));
+            paths.Update(next);
+            const CataloguedPaths fresh(next);
+            QCOMPARE(paths.Count(), fresh.Count());
+            for (int p = 0; p < 1200; ++p) {
+                const QString path = QStringLiteral("/s/%1.pdf").arg(p);
+                QCOMPARE(paths.Contains(path), fresh.Contains(path));
+            }
+            lines = next;
+        }
+    }
 };
 
 QTEST_APPLESS_MAIN(TestCataloguedPaths)

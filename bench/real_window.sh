@@ -13,6 +13,8 @@
 #              the damage settled (the record typed in first, not timed)
 #   memory     VmHWM after start-up, after 100 keystrokes and after 10
 #              add-saves
+# The program starts in a default folder of 40 score files, as a user's
+# would, so its file lists mark the catalogued ones from the start.
 # The key typed at once waits for the window to be in its place (the
 # program centres it once framed) and for the focus; the probe's click
 # holds the button 20 ms. 1000000 records take about ten minutes.
@@ -77,12 +79,23 @@ row() { # row LABEL FILE [scale]
     printf '| %s | %s | %s | %s | %s |\n' "$1" "$med" "$min" "$max" "$n"
 }
 
-# fresh_program N: a program folder of its own with the pristine catalogue.
+# A user's score folder, set as the default folder: the window starts in it,
+# and its file lists mark the files the catalogue holds, which gathers the
+# catalogue's paths at start-up as in a user's session.
+mkdir -p "$work/Scores"
+for i in $(seq 20); do
+    : >"$work/Scores/song $i.gp5"
+    : >"$work/Scores/曲 $i.pdf"
+done
+
+# fresh_program N: a program folder of its own with the pristine catalogue
+# and the settings that name the score folder.
 fresh_program() {
     rm -rf "$work/program"
     mkdir -p "$work/program"
     cp "$exe" "$work/program/fretmara"
     cp "$work/catalogue-$1.csv" "$work/program/楽譜一覧.csv"
+    printf '[folder]\r\ndefault=%s\r\n' "$work/Scores" >"$work/program/fretmara.ini"
 }
 probe_run() { # probe_run MODE N OUT
     fresh_program "$2"

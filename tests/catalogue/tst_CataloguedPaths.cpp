@@ -13,6 +13,18 @@ QByteArray Record(const QString& path) {
     return BuildRecordLine(3, "A", "T", ShiftJisCodec::Encode(path), {});
 }
 
+// Brings paths up to next and checks it knows what paths gathered afresh
+// from next know, of the paths /s/0.pdf to /s/(names - 1).pdf.
+void UpdateAndCompareWithFresh(CataloguedPaths& paths, const QList<QByteArray>& next, int names) {
+    paths.Update(next);
+    const CataloguedPaths fresh(next);
+    QCOMPARE(paths.Count(), fresh.Count());
+    for (int p = 0; p < names; ++p) {
+        const QString path = QStringLiteral("/s/%1.pdf").arg(p);
+        QCOMPARE(paths.Contains(path), fresh.Contains(path));
+    }
+}
+
 } // namespace
 
 class TestCataloguedPaths : public QObject {
@@ -85,13 +97,9 @@ private slots:
                 std::reverse(next.begin(), next.end()); // a sort moves lines
                 break;
             }
-            paths.Update(next);
-            const CataloguedPaths fresh(next);
-            QCOMPARE(paths.Count(), fresh.Count());
-            for (int p = 0; p < 60; ++p) {
-                const QString path = QStringLiteral("/s/%1.pdf").arg(p);
-                QCOMPARE(paths.Contains(path), fresh.Contains(path));
-            }
+            UpdateAndCompareWithFresh(paths, next, 60);
+            if (QTest::currentTestFailed())
+                return;
             lines = next;
         }
     }
@@ -112,13 +120,9 @@ private slots:
             for (int k = 0; k < 150; ++k)
                 next.insert(random.bounded(next.size() + 1),
                             Record(QStringLiteral("/s/%1.pdf").arg(random.bounded(1200))));
-            paths.Update(next);
-            const CataloguedPaths fresh(next);
-            QCOMPARE(paths.Count(), fresh.Count());
-            for (int p = 0; p < 1200; ++p) {
-                const QString path = QStringLiteral("/s/%1.pdf").arg(p);
-                QCOMPARE(paths.Contains(path), fresh.Contains(path));
-            }
+            UpdateAndCompareWithFresh(paths, next, 1200);
+            if (QTest::currentTestFailed())
+                return;
             lines = next;
         }
     }

@@ -53,29 +53,16 @@ void CataloguedPaths::Update(const QList<QByteArray>& lines, TextEncoding encodi
         Gather();
         return;
     }
-    const std::vector<qint32>& removed = diff->Removed();
-    const std::vector<qint32>& added = diff->Added();
-    if (removed.empty() && added.empty())
+    if (diff->Removed().empty() && diff->Added().empty())
         return;
-    // The k-th added line has added[k] - k kept lines before it: the kept
-    // line of rank r comes after those whose count is r or less.
-    std::vector<qint32> keptBefore(added.size());
-    for (size_t k = 0; k < added.size(); ++k)
-        keptBefore[k] = added[k] - static_cast<qint32>(k);
     // Renumbering keeps the order of the lines kept, so the entries stay in
     // order once the lines gone are dropped.
     std::erase_if(entries_, [&](Entry& entry) {
-        const auto gone = std::lower_bound(removed.begin(), removed.end(), entry.line);
-        if (gone != removed.end() && *gone == entry.line)
-            return true;
-        const auto rank = static_cast<qint32>(entry.line - (gone - removed.begin()));
-        entry.line = rank + static_cast<qint32>(
-                                std::upper_bound(keptBefore.begin(), keptBefore.end(), rank) -
-                                keptBefore.begin());
-        return false;
+        entry.line = diff->Renumbered(entry.line);
+        return entry.line < 0;
     });
     const auto kept = static_cast<std::ptrdiff_t>(entries_.size());
-    for (const qint32 i : added)
+    for (const qint32 i : diff->Added())
         Take(i);
     std::sort(entries_.begin() + kept, entries_.end());
     std::inplace_merge(entries_.begin(), entries_.begin() + kept, entries_.end());

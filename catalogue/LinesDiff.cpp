@@ -1,5 +1,7 @@
 #include "LinesDiff.h"
 
+#include <algorithm>
+
 namespace {
 
 // How far ahead the walk looks for the next kept line after a mismatch: an
@@ -56,4 +58,24 @@ std::optional<LinesDiff> LinesDiff::Between(const QList<QByteArray>& before,
     if (static_cast<qsizetype>(diff.added_.size() + diff.removed_.size()) > maxChanges)
         return std::nullopt;
     return diff;
+}
+
+qint32 LinesDiff::Renumbered(qint32 before) const {
+    const auto gone = std::lower_bound(removed_.begin(), removed_.end(), before);
+    if (gone != removed_.end() && *gone == before)
+        return -1;
+    // The rank of the line among the kept ones; the k-th added line has
+    // added_[k] - k kept lines before it, so it comes before this one when
+    // that count is the rank or less.
+    const auto rank = static_cast<qint32>(before - (gone - removed_.begin()));
+    size_t low = 0;
+    size_t high = added_.size();
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (added_[middle] - static_cast<qint32>(middle) <= rank)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return rank + static_cast<qint32>(low);
 }

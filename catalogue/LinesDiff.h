@@ -25,6 +25,9 @@ public:
     const std::vector<qint32>& Removed() const { return removed_; }
     // Positions in the later list, ascending.
     const std::vector<qint32>& Added() const { return added_; }
+    // Where the line at position before of the earlier list stands in the
+    // later one; -1 when it was removed.
+    qint32 Renumbered(qint32 before) const;
 
 private:
     std::vector<qint32> removed_;

@@ -1,7 +1,9 @@
 #include <catalogue/LinesDiff.h>
 
 #include <QRandomGenerator>
+
 #include <QTest>
+#include <algorithm>
 
 using Lines = QList<QByteArray>;
 
@@ -161,6 +163,15 @@ private slots:
             QVERIFY(diff);
             QVERIFY(diff->Removed().size() + diff->Added().size() <= size_t(2 * edits));
             QCOMPARE(Replayed(before, after, *diff), after);
+            // Every earlier line is found where it stands now, or is gone.
+            for (qint32 j = 0; j < before.size(); ++j) {
+                const qint32 i = diff->Renumbered(j);
+                const bool removed =
+                    std::binary_search(diff->Removed().begin(), diff->Removed().end(), j);
+                QCOMPARE(i < 0, removed);
+                if (i >= 0)
+                    QVERIFY(after[i].constData() == before[j].constData());
+            }
             before = after;
         }
     }

@@ -3,6 +3,7 @@
 #include "LinesDiff.h"
 #include "TextCodec.h"
 #include <core/CollationLocale.h>
+#include <core/SplitWork.h>
 
 #include <QHash>
 #include <QString>
@@ -13,11 +14,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <exception>
 #include <optional>
 #include <string>
-#include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,6 +34,26 @@ constexpr int kPrefixBytes = 40;
 // Up to this many lines added since the last sort are placed one by one;
 // more (a folder imported) are sorted and merged in.
 constexpr qsizetype kPlacedOneByOne = 64;
+
+// The length of an entry whose key is not made yet. A catalogue is saved in
+// order but for the lines edited last, so the first sort after loading
+// keys none of the lines already in order: each is keyed when a sort first
+// compares it.
+constexpr quint8 kUnkeyed = 0xFF;
+
+// Makes the elements of a vector as a plain array's are made: growing it
+// leaves the new bytes as they are rather than zeroing them, so that room
+// for keys is only touched, and only costs memory, once keys are written.
+template <typename T> struct UninitializedAllocator : std::allocator<T> {
+    template <typename U> struct rebind { using other = UninitializedAllocator<U>; };
+    template <typename U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <typename U, typename... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+// The beginnings of keys, kPrefixBytes a slot; a slot is read only once its
+// key is written.
+using KeyBytes = std::vector<quint8, UninitializedAllocator<quint8>>;
 
 int CompareBytes(const quint8* a, size_t aSize, const quint8* b, size_t bSize) {
     const int c = std::memcmp(a, b, std::min(aSize, bSize));
@@ -128,23 +148,58 @@ public:
         return key;
     }
 
-    // Whether the keys of the two texts are equal, without making them:
-    // the collation stops at the first difference.
-    bool Equal(QByteArrayView a, QByteArrayView b) {
+    // Walks lines from..to-1 (decoding each once): a line that sorts
+    // before the last line not put aside is put aside into misplaced. Stops
+    // with false once more than limit are. lastKept is the last line kept.
+    bool PutAsideMisplaced(const QList<QByteArray>& lines, size_t from, size_t to, size_t limit,
+                           std::vector<qint32>& misplaced, size_t& lastKept) {
+        lastKept = from;
+        codec_.DecodeInto(lines[static_cast<qsizetype>(from)], text_);
+        for (size_t i = from + 1; i < to; ++i) {
+            codec_.DecodeInto(lines[static_cast<qsizetype>(i)], other_);
+            if (CollateDecoded() > 0) {
+                misplaced.push_back(static_cast<qint32>(i));
+                if (misplaced.size() > limit)
+                    return false;
+                continue;
+            }
+            text_.swap(other_);
+            lastKept = i;
+        }
+        return true;
+    }
+
+    // <0, 0, >0 as line a sorts before, with, after line b, as their keys do.
+    int Collate(QByteArrayView a, QByteArrayView b) {
         codec_.DecodeInto(a, text_);
         codec_.DecodeInto(b, other_);
-        // The empty text has a key of its own (see Prefix).
+        return CollateDecoded();
+    }
+
+    // Whether the keys of the two texts are equal, without making them:
+    // the collation stops at the first difference.
+    bool Equal(QByteArrayView a, QByteArrayView b) { return Collate(a, b) == 0; }
+
+private:
+    // text_ against other_, as their keys compare.
+    int CollateDecoded() {
+        // The empty text's key is empty (see Prefix): before every other.
         if (text_.empty() || other_.empty())
-            return text_.empty() && other_.empty();
-        if (!collator_)
-            return FoldedUtf8(text_) == FoldedUtf8(other_);
+            return (text_.empty() ? 0 : 1) - (other_.empty() ? 0 : 1);
+        if (!collator_) {
+            const QByteArray a = FoldedUtf8(text_);
+            const QByteArray b = FoldedUtf8(other_);
+            return CompareBytes(
+                reinterpret_cast<const quint8*>(a.constData()), static_cast<size_t>(a.size()),
+                reinterpret_cast<const quint8*>(b.constData()), static_cast<size_t>(b.size()));
+        }
+        // ICU orders texts exactly as it orders their sort keys.
         return ucol_strcoll(collator_, reinterpret_cast<const UChar*>(text_.data()),
                             static_cast<int32_t>(text_.size()),
                             reinterpret_cast<const UChar*>(other_.data()),
-                            static_cast<int32_t>(other_.size())) == UCOL_EQUAL;
+                            static_cast<int32_t>(other_.size()));
     }
 
-private:
     // Without a collator (ICU could not open one) texts order by code point
     // with letters case-folded: the order of the folded text's UTF-8 bytes.
     static QByteArray FoldedUtf8(const std::u16string& text) {
@@ -218,34 +273,18 @@ struct CatalogueCollator::Cache {
     }
 
     // Runs work(maker, from, to) over 0..count, on two threads when the
-    // count is large. What either part throws (memory running out, a text
-    // writer's failure) is thrown here once both parts have ended, as if
-    // one thread had done the work.
+    // count is large, each with a collator of its own; the helper's is
+    // opened by the helper, the first time it is needed.
     template <typename Work> void ForRange(size_t count, Work work) {
-        if (count < kParallelThreshold || std::thread::hardware_concurrency() < 2) {
-            work(maker, size_t{0}, count);
-            return;
-        }
-        if (!workerMaker)
-            workerMaker = std::make_unique<KeyMaker>(locale, encoding);
-        const size_t half = count / 2;
-        std::exception_ptr helperFailure;
-        std::thread helper([&] {
-            try {
-                work(*workerMaker, half, count);
-            } catch (...) {
-                helperFailure = std::current_exception();
+        SplitWork::Run(count, kParallelThreshold, [&](size_t part, size_t from, size_t to) {
+            if (part == 0) {
+                work(maker, from, to);
+                return;
             }
+            if (!workerMaker)
+                workerMaker = std::make_unique<KeyMaker>(locale, encoding);
+            work(*workerMaker, from, to);
         });
-        try {
-            work(maker, size_t{0}, half);
-        } catch (...) {
-            helper.join();
-            throw;
-        }
-        helper.join();
-        if (helperFailure)
-            std::rethrow_exception(helperFailure);
     }
 
     // The cache entry of every line, keying the lines not yet cached.
@@ -289,6 +328,7 @@ struct CatalogueCollator::Cache {
             for (qsizetype i = 0; i < lines.size(); ++i) {
                 if (walk && (same(i, j) || same(i, ++j))) { // ++j: a line deleted there
                     entries.push_back(lastEntries[static_cast<size_t>(j++)]);
+                    KeyLater(entries.back(), i, missing);
                     continue;
                 }
                 if (!indexed) {
@@ -303,6 +343,7 @@ struct CatalogueCollator::Cache {
                     missing.push_back(i);
                 }
                 entries.push_back(it.value());
+                KeyLater(entries.back(), i, missing);
             }
         }
         SizeEntries(prefixLengths.size());
@@ -314,6 +355,73 @@ struct CatalogueCollator::Cache {
             }
         });
         return entries;
+    }
+
+    // Puts line i, of entry, among the lines to key when its entry has no
+    // key yet; it is marked keyed, so that a line of the same entry further
+    // on is not keyed twice.
+    void KeyLater(qint32 entry, qsizetype i, std::vector<qsizetype>& missing) {
+        if (prefixLengths[static_cast<size_t>(entry)] != kUnkeyed)
+            return;
+        prefixLengths[static_cast<size_t>(entry)] = 0;
+        missing.push_back(i);
+    }
+
+    // Keys the entry of line now if that was left for later.
+    void Key(qint32 entry, const QByteArray& line) {
+        quint8& length = prefixLengths[static_cast<size_t>(entry)];
+        if (length == kUnkeyed)
+            length = static_cast<quint8>(maker.Prefix(line, PrefixOf(entry)));
+    }
+
+    // The first sort after loading, of lines in order but for at most
+    // kPlacedOneByOne of them: the lines in order become what the last sort
+    // left, none of them keyed, and the others are to be placed among them
+    // as an edit's lines are. False when the lines are out of
+    // order in more places: they are then sorted whole.
+    bool TakeInOrder(const QList<QByteArray>& lines) {
+        const auto count = static_cast<size_t>(lines.size());
+        const auto limit = static_cast<size_t>(kPlacedOneByOne);
+        std::array<std::vector<qint32>, SplitWork::kParts> misplaced;
+        std::array<size_t, SplitWork::kParts> lastKept{};
+        std::array<bool, SplitWork::kParts> few{true, true};
+        std::array<size_t, SplitWork::kParts> firstOf{};
+        ForRange(count, [&](KeyMaker& with, size_t from, size_t to) {
+            const size_t part = from == 0 ? 0 : 1;
+            firstOf[part] = from;
+            few[part] =
+                with.PutAsideMisplaced(lines, from, to, limit, misplaced[part], lastKept[part]);
+        });
+        if (!few[0] || !few[1] || misplaced[0].size() + misplaced[1].size() > limit)
+            return false;
+        // Two halves each in order are in order together when the first's
+        // last line kept sorts no later than the second's first.
+        if (firstOf[1] > 0 && maker.Collate(lines[static_cast<qsizetype>(lastKept[0])],
+                                            lines[static_cast<qsizetype>(firstOf[1])]) > 0)
+            return false;
+        std::vector<qint32> aside = std::move(misplaced[0]);
+        aside.insert(aside.end(), misplaced[1].begin(), misplaced[1].end());
+        QList<QByteArray> inOrder;
+        if (aside.empty()) {
+            inOrder = lines;
+        } else {
+            inOrder.reserve(lines.size() - static_cast<qsizetype>(aside.size()));
+            size_t a = 0;
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                if (a < aside.size() && aside[a] == i)
+                    ++a;
+                else
+                    inOrder.append(lines[i]);
+            }
+        }
+        prefixLengths.assign(static_cast<size_t>(inOrder.size()), kUnkeyed);
+        SizeEntries(prefixLengths.size());
+        unindexedLines = inOrder;
+        lastEntries.resize(prefixLengths.size());
+        for (size_t k = 0; k < lastEntries.size(); ++k)
+            lastEntries[k] = static_cast<qint32>(k);
+        lastSorted = inOrder;
+        return true;
     }
 
     // Makes room for the keys of count entries. The arrays are reserved with
@@ -393,9 +501,9 @@ struct CatalogueCollator::Cache {
         IndexEntries();
         QHash<QByteArray, qint32> keptEntryOf;
         keptEntryOf.reserve(lines.size());
-        std::vector<quint8> keptBytes;
+        KeyBytes keptBytes;
         std::vector<quint8> keptLengths;
-        std::vector<quint8> keptDerivedBytes;
+        KeyBytes keptDerivedBytes;
         std::vector<qint16> keptDerivedLengths;
         std::vector<qint32> remap(prefixLengths.size(), -1);
         std::unordered_map<qint32, std::string> keptWholeKeys;
@@ -470,6 +578,8 @@ struct CatalogueCollator::Cache {
 
     // Whether the line of entry a sorts before that of entry b.
     bool Less(qint32 a, const QByteArray& lineA, qint32 b, const QByteArray& lineB) {
+        Key(a, lineA);
+        Key(b, lineB);
         const size_t lengthA = prefixLengths[static_cast<size_t>(a)];
         const size_t lengthB = prefixLengths[static_cast<size_t>(b)];
         const int c = CompareBytes(PrefixOf(a), lengthA, PrefixOf(b), lengthB);
@@ -695,7 +805,7 @@ struct CatalogueCollator::Cache {
     // The lines of the first sort, whose entries are their positions, until
     // they are put in entryOf.
     QList<QByteArray> unindexedLines;
-    std::vector<quint8> prefixBytes;
+    KeyBytes prefixBytes;
     std::vector<quint8> prefixLengths;
     std::unordered_map<qint32, std::string> wholeKeys;
     // The list as the last Sort left it; while the caller's list still shares
@@ -705,7 +815,7 @@ struct CatalogueCollator::Cache {
     std::vector<qint32> lastEntries;
     // Per entry, the beginning of the key of the text derived from its line
     // (the tree's artist-first line) and its length, -1 while not keyed.
-    std::vector<quint8> derivedBytes;
+    KeyBytes derivedBytes;
     std::vector<qint16> derivedLengths;
     // The entries in the order the last derived sort left them.
     std::vector<qint32> lastDerivedOrder;
@@ -740,6 +850,14 @@ bool CatalogueCollator::Sort(QList<QByteArray>& lines) {
         if (const std::optional<LinesDiff> diff =
                 LinesDiff::Between(cache_->lastSorted, lines, kPlacedOneByOne))
             return cache_->SortEdited(lines, *diff);
+    }
+    if (cache_->prefixLengths.empty() && cache_->TakeInOrder(lines)) {
+        if (lines.constData() == cache_->lastSorted.constData())
+            return false;
+        if (const std::optional<LinesDiff> diff =
+                LinesDiff::Between(cache_->lastSorted, lines, kPlacedOneByOne))
+            return cache_->SortEdited(lines, *diff);
+        cache_->Clear();
     }
     std::vector<qint32> entries;
     const QList<qsizetype> order = cache_->Order(lines, &entries);

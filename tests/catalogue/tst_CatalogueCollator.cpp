@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <numeric>
+#include <random>
 #include <stdexcept>
 #include <thread>
 
@@ -198,6 +200,61 @@ private slots:
         for (const QByteArray& line : lines)
             copy.append(QByteArray(line.constData(), line.size()));
         QVERIFY(!collator.Sort(copy));
+    }
+
+    // A catalogue as it is saved: in order but for the lines edited last.
+    // The first sort sorts it exactly as a list in any order, and so do the
+    // sorts after later edits, however few of its lines were keyed.
+    void FirstSortOfLinesNearlyInOrder_data() {
+        QTest::addColumn<QString>("disorder");
+        for (const char* disorder : {"none", "tail appended", "early line moved late",
+                                     "late line moved early", "halves swapped", "shuffled"})
+            QTest::newRow(disorder) << QString::fromLatin1(disorder);
+    }
+    void FirstSortOfLinesNearlyInOrder() {
+        QFETCH_GLOBAL(QLocale, locale);
+        QFETCH_GLOBAL(QLocale, reference);
+        QFETCH(QString, disorder);
+        QList<QByteArray> lines = MixedLines(6000, 31);
+        CatalogueCollator(locale).Sort(lines);
+        if (disorder == "tail appended") {
+            lines += MixedLines(3, 32);
+        } else if (disorder == "early line moved late") {
+            lines.move(10, 4000);
+        } else if (disorder == "late line moved early") {
+            lines.move(5990, 100);
+        } else if (disorder == "halves swapped") {
+            lines = lines.mid(3000) + lines.first(3000);
+        } else if (disorder == "shuffled") {
+            std::shuffle(lines.begin(), lines.end(), std::mt19937(5));
+        }
+        const QList<QByteArray> before = lines;
+        CatalogueCollator collator(locale);
+        const bool changed = collator.Sort(lines);
+        QCOMPARE(changed, lines != before);
+        QList<qsizetype> inPlace(lines.size());
+        std::iota(inPlace.begin(), inPlace.end(), 0);
+        QByteArray failure;
+        QVERIFY2(FollowsReference(lines, inPlace, reference, failure), failure.constData());
+        QList<QByteArray> sortedBefore = before;
+        QList<QByteArray> sortedAfter = lines;
+        std::sort(sortedBefore.begin(), sortedBefore.end());
+        std::sort(sortedAfter.begin(), sortedAfter.end());
+        QCOMPARE(sortedAfter, sortedBefore);
+
+        // Edits place their lines among lines never keyed before.
+        lines.append(lines[1234] + "a");
+        lines[77] = lines[4321] + "A";
+        lines.removeAt(2500);
+        collator.Sort(lines);
+        QVERIFY2(FollowsReference(lines, inPlace.first(lines.size()), reference, failure),
+                 failure.constData());
+        CatalogueCollator fresh(locale);
+        const auto sign = [](int c) { return (c > 0) - (c < 0); };
+        for (const qsizetype i : {qsizetype(0), qsizetype(999), qsizetype(3000)})
+            QCOMPARE(sign(collator.Compare(lines[i + 1], lines[i])),
+                     sign(fresh.Compare(lines[i + 1], lines[i])));
+        QVERIFY(!collator.Sort(lines));
     }
 
     // A line that changes is keyed anew, and keys of vanished lines go.

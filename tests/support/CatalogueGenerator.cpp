@@ -131,10 +131,16 @@ QList<QByteArray> CatalogueGenerator::Lines(int recordCount) {
     return lines;
 }
 
-void CatalogueGenerator::WriteCatalogue(const QString& folder, int recordCount) {
+void CatalogueGenerator::WriteCatalogue(const QString& folder, int recordCount, Order order) {
     ScoreList list(folder);
-    for (const QByteArray& line : Lines(recordCount))
-        list.Add(line);
+    const QList<QByteArray> lines = Lines(recordCount);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        // The program saves the list as its last sort left it, with the
+        // record just added at the end.
+        if (order == Order::AsSaved && i == lines.size() - 1)
+            list.Sort();
+        list.Add(lines[i]);
+    }
     list.SaveCatalogue();
 }
 

@@ -18,8 +18,12 @@ public:
     QList<QByteArray> Lines(int recordCount);
     // One more record line, distinct from every line made before.
     QByteArray NextRecordLine();
+    // The order of the lines in a catalogue file: as made (a file written
+    // by another tool), or as the program saves it after adding a record
+    // (in the order of the last sort, the record added last at the end).
+    enum class Order { AsGenerated, AsSaved };
     // Writes a catalogue of recordCount records as the catalogue file in folder.
-    void WriteCatalogue(const QString& folder, int recordCount);
+    void WriteCatalogue(const QString& folder, int recordCount, Order order = Order::AsGenerated);
     // Artist filter texts as a user types them: beginnings of real artist names.
     QList<QByteArray> ArtistFilters(int count);
 

@@ -28,19 +28,23 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// One catalogue file per size, written once for all benchmarks.
+// One catalogue file per size and order, written once for all benchmarks.
 class Catalogues {
 public:
-    static const QString& FolderFor(int records) {
-        static std::map<int, std::unique_ptr<QTemporaryDir>> folders;
-        auto& folder = folders[records];
+    static const QString&
+    FolderFor(int records,
+              CatalogueGenerator::Order order = CatalogueGenerator::Order::AsGenerated) {
+        static std::map<std::pair<int, CatalogueGenerator::Order>, std::unique_ptr<QTemporaryDir>>
+            folders;
+        auto& folder = folders[{records, order}];
         if (!folder) {
             folder = std::make_unique<QTemporaryDir>();
-            CatalogueGenerator(1).WriteCatalogue(folder->path(), records);
+            CatalogueGenerator(1).WriteCatalogue(folder->path(), records, order);
         }
         static QString path;
         path = folder->path();
@@ -48,8 +52,9 @@ public:
     }
 };
 
-std::unique_ptr<ScoreList> Loaded(int records) {
-    auto list = std::make_unique<ScoreList>(Catalogues::FolderFor(records));
+std::unique_ptr<ScoreList>
+Loaded(int records, CatalogueGenerator::Order order = CatalogueGenerator::Order::AsGenerated) {
+    auto list = std::make_unique<ScoreList>(Catalogues::FolderFor(records, order));
     list->LoadOrCreateCatalogue();
     return list;
 }
@@ -69,11 +74,14 @@ void BM_Load(benchmark::State& state) {
     }
 }
 
-void BM_FirstView(benchmark::State& state) {
+// The view of a catalogue just loaded: its lines in no order (written by
+// another tool), or as the program saves them (sorted, the record added
+// last at the end), which the first sort need not key (warm, in-process).
+void FirstView(benchmark::State& state, CatalogueGenerator::Order order) {
     const int records = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        auto list = Loaded(records);
+        auto list = Loaded(records, order);
         state.ResumeTiming();
         const CatalogueView view = ComputeCatalogueView(*list, false, 0, {});
         benchmark::DoNotOptimize(view.Rows.size());
@@ -81,6 +89,14 @@ void BM_FirstView(benchmark::State& state) {
         list.reset();
         state.ResumeTiming();
     }
+}
+
+void BM_FirstView(benchmark::State& state) {
+    FirstView(state, CatalogueGenerator::Order::AsGenerated);
+}
+
+void BM_FirstViewOfSavedOrder(benchmark::State& state) {
+    FirstView(state, CatalogueGenerator::Order::AsSaved);
 }
 
 // The view for one keystroke in the artist filter: another filter, the
@@ -257,6 +273,11 @@ BENCHMARK(BM_LongLineCompare)
 
 BENCHMARK(BM_Load)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstView)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstViewOfSavedOrder)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeView_Warm)
     ->Arg(1000)
     ->Arg(10000)

@@ -18,19 +18,25 @@
 # The key typed at once waits for the window to be in its place (the
 # program centres it once framed) and for the focus; the probe's click
 # holds the button 20 ms. 1000000 records take about ten minutes.
+# The catalogue is timed in two orders of its lines: as the program saves
+# it (sorted, the record added last at the end: what a user's start-up
+# reads) and as generated (no order: a file another tool wrote).
 # Figures are median / min / max over the runs; the load average is printed
 # before and after. Usage:
-#   bench/real_window.sh [-r RUNS] [-b BENCH_BUILD] [RECORDS...]
-# (default 5 runs, build-bench, 10000 100000). Needs xvfb, openbox,
+#   bench/real_window.sh [-r RUNS] [-b BENCH_BUILD] [-o "ORDERS"] [RECORDS...]
+# (default 5 runs, build-bench, "saved generated", 10000 100000). Needs
+# xvfb, openbox,
 # x11-utils and the bench build's fretmara, make_catalogue, xdamage_probe.
 set -euo pipefail
 
 runs=5
 build=build-bench
-while getopts r:b: opt; do
+orders="saved generated"
+while getopts r:b:o: opt; do
     case $opt in
     r) runs=$OPTARG ;;
     b) build=$OPTARG ;;
+    o) orders=$OPTARG ;;
     *) exit 2 ;;
     esac
 done
@@ -88,7 +94,7 @@ for i in $(seq 20); do
     : >"$work/Scores/曲 $i.pdf"
 done
 
-# fresh_program N: a program folder of its own with the pristine catalogue
+# fresh_program ORDER-N: a program folder of its own with the pristine catalogue
 # and the settings that name the score folder.
 fresh_program() {
     rm -rf "$work/program"
@@ -103,17 +109,28 @@ probe_run() { # probe_run MODE N OUT
         "$probe" "$1" "$work/program/fretmara") >"$3"
 }
 
+cases=()
 for n in "${sizes[@]}"; do
+    for order in $orders; do cases+=("$order $n"); done
+done
+for c in "${cases[@]}"; do
+    read -r order n <<<"$c"
+    case $order in
+    saved) saved=saved ;;
+    generated) saved= ;;
+    *) echo "real_window: no order $order (saved, generated)" >&2; exit 2 ;;
+    esac
     mkdir -p "$work/gen"
-    "$maker" "$work/gen" "$n"
-    mv "$work/gen/楽譜一覧.csv" "$work/catalogue-$n.csv"
+    # Sorted as the program sorts in the locale it is started in.
+    LC_ALL="$locale" "$maker" "$work/gen" "$n" ${saved:+"$saved"}
+    mv "$work/gen/楽譜一覧.csv" "$work/catalogue-$order-$n.csv"
     rm -rf "$work/gen"
-    out=$work/out-$n
+    out=$work/out-$order-$n
     mkdir -p "$out"
     load_before=$(cut -d' ' -f1-3 /proc/loadavg)
     for r in $(seq "$runs"); do
-        probe_run ready "$n" "$out/ready-$r"
-        probe_run session "$n" "$out/session-$r"
+        probe_run ready "$order-$n" "$out/ready-$r"
+        probe_run session "$order-$n" "$out/session-$r"
     done
     load_after=$(cut -d' ' -f1-3 /proc/loadavg)
     # pick "KINDS" FIGURE FILE [KEYKIND]: the values of one figure from the
@@ -138,7 +155,7 @@ for n in "${sizes[@]}"; do
     pick session vmhwm_startup_kb hwm_startup
     pick session vmhwm_keys_kb hwm_keys
     echo
-    echo "### $n records, $runs fresh processes of each kind (load average $load_before before, $load_after after)"
+    echo "### $n records in $order order, $runs fresh processes of each kind (load average $load_before before, $load_after after)"
     echo
     echo '| real window (Xvfb + openbox) | median | min | max | samples |'
     echo '|---|---|---|---|---|'

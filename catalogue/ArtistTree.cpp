@@ -58,8 +58,19 @@ void ArtistTree::Build(const QList<ListRow>& rows, const QList<QByteArray>& line
             starts_.push_back(static_cast<qint32>(order_.size()));
             openKey = key;
         }
-        groups_.last().Titles.append(row[2]);
         order_.push_back(static_cast<qint32>(i));
+    }
+    // Each artist's titles once its count is known: grown one by one, the
+    // lists of thousands of artists would be made again and again.
+    for (qsizetype g = 0; g < groups_.size(); ++g) {
+        const auto begin = static_cast<size_t>(starts_[static_cast<size_t>(g)]);
+        const size_t end = g + 1 < groups_.size()
+                               ? static_cast<size_t>(starts_[static_cast<size_t>(g + 1)])
+                               : order_.size();
+        QList<QByteArray>& titles = groups_[g].Titles;
+        titles.reserve(static_cast<qsizetype>(end - begin));
+        for (size_t p = begin; p < end; ++p)
+            titles.append(rows[order_[p]][2]);
     }
 }
 

@@ -5,7 +5,6 @@
 #include "IntegerText.h"
 #include "LinesDiff.h"
 #include "RecordLine.h"
-#include <core/SplitWork.h>
 
 #include <algorithm>
 #include <span>
@@ -17,9 +16,6 @@ namespace {
 // place; more (a folder imported, a catalogue read again) are read whole,
 // which reuses the keys of the records already there.
 constexpr qsizetype kPlacedOneByOne = 64;
-
-// Below this many lines a second thread costs more than it saves.
-constexpr size_t kReadInParts = 4096;
 
 // Room for count rows and a quarter more: an edit's new rows then fit
 // without the megabytes of rows being moved into a block twice their size,
@@ -78,41 +74,17 @@ void CatalogueViewCache::Rebuild(const QList<QByteArray>& lines, CatalogueCollat
     heads_.clear();
     lineOfRow_.clear();
     MakeRoom(lines.size());
-    const qsizetype count = lines.size();
-    rows_.resize(count);
-    codes_.resize(static_cast<size_t>(count));
-    heads_.resize(static_cast<size_t>(count));
-    lineOfRow_.resize(static_cast<size_t>(count));
-    // Reading a large catalogue's lines is much of the start-up: they are
-    // read in two halves at once, each into its own rows (the index texts
-    // were made for every line above, so neither half makes more).
-    ListRow* rows = rows_.data();
-    SplitWork::Run(
-        static_cast<size_t>(count), kReadInParts, [&](size_t /*part*/, size_t from, size_t to) {
-            for (size_t i = from; i < to; ++i) {
-                const auto line = static_cast<qsizetype>(i);
-                lineOfRow_[i] = ReadRow(lines[line], line, rows[line], codes_[i], heads_[i])
-                                    ? static_cast<qint32>(i)
-                                    : -1;
-            }
-        });
-    // Lines that are not records have no row.
-    size_t kept = 0;
-    for (size_t i = 0; i < lineOfRow_.size(); ++i) {
-        if (lineOfRow_[i] < 0)
+    ListRow row;
+    std::optional<qint32> code;
+    quint32 head = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!ReadRow(lines[i], i, row, code, head))
             continue;
-        if (kept != i) {
-            rows[kept] = std::move(rows[i]);
-            codes_[kept] = codes_[i];
-            heads_[kept] = heads_[i];
-            lineOfRow_[kept] = lineOfRow_[i];
-        }
-        ++kept;
+        rows_.append(std::move(row));
+        codes_.push_back(code);
+        heads_.push_back(head);
+        lineOfRow_.push_back(static_cast<qint32>(i));
     }
-    rows_.resize(static_cast<qsizetype>(kept));
-    codes_.resize(kept);
-    heads_.resize(kept);
-    lineOfRow_.resize(kept);
     tree_.Build(rows_, lines, lineOfRow_, collator);
 }
 

@@ -4,25 +4,16 @@
 #include "RecordLine.h"
 #include "TextCodec.h"
 #include <core/EEncodingError.h>
-#include <core/SplitWork.h>
 
 #include <QHash>
 
 #include <algorithm>
 #include <array>
-#include <iterator>
 
 CataloguedPaths::CataloguedPaths(const QList<QByteArray>& lines, TextEncoding encoding)
     : encoding_(encoding), lines_(lines) {
     Gather();
 }
-
-namespace {
-
-// Below this many lines a second thread costs more than it saves.
-constexpr size_t kGatherInParts = 4096;
-
-} // namespace
 
 quint32 CataloguedPaths::HashOf(QByteArrayView path) {
     return static_cast<quint32>(qHash(path));
@@ -43,26 +34,11 @@ void CataloguedPaths::Take(qint32 line) {
 }
 
 void CataloguedPaths::Gather() {
-    // Reading every record's path is most of the work: the lines are read
-    // in two halves at once, each half's entries put in order by itself,
-    // and the two merged.
-    std::array<std::vector<Entry>, SplitWork::kParts> parts;
-    SplitWork::Run(static_cast<size_t>(lines_.size()), kGatherInParts,
-                   [&](size_t part, size_t from, size_t to) {
-                       std::vector<Entry>& entries = parts[part];
-                       entries.reserve(to - from);
-                       QByteArray path;
-                       for (auto line = static_cast<qint32>(from); line < static_cast<qint32>(to);
-                            ++line) {
-                           if (PathOf(line, path))
-                               entries.push_back({HashOf(path), line});
-                       }
-                       std::sort(entries.begin(), entries.end());
-                   });
     entries_ = {};
-    entries_.reserve(parts[0].size() + parts[1].size());
-    std::merge(parts[0].begin(), parts[0].end(), parts[1].begin(), parts[1].end(),
-               std::back_inserter(entries_));
+    entries_.reserve(static_cast<size_t>(lines_.size()));
+    for (qint32 i = 0; i < lines_.size(); ++i)
+        Take(i);
+    std::sort(entries_.begin(), entries_.end());
 }
 
 void CataloguedPaths::Update(const QList<QByteArray>& lines, TextEncoding encoding) {

@@ -613,25 +613,24 @@ struct CatalogueCollator::Cache {
     // Returns whether the order changed.
     bool SortEdited(QList<QByteArray>& lines, const LinesDiff& diff) {
         const std::vector<qint32>& added = diff.Added();
-        std::vector<qint32> keptEntries; // in order, as the last sort left them
-        std::vector<qint32> keptLines;
-        keptEntries.reserve(static_cast<size_t>(lines.size()));
-        keptLines.reserve(static_cast<size_t>(lines.size()));
-        size_t a = 0;
-        size_t d = 0;
-        qint32 j = 0;
-        for (qint32 i = 0; i < lines.size(); ++i) {
-            if (a < added.size() && added[a] == i) {
-                ++a;
-                continue;
+        const std::vector<qint32>& removed = diff.Removed();
+        // The lines kept, in the order the last sort left them, are told by
+        // the few lines added and removed rather than listed: a list of a
+        // million would be made (and its pages faulted in) for every edit.
+        const auto skipping = [](const std::vector<qint32>& skipped, size_t k) {
+            // The k-th position that is not one of skipped (ascending).
+            for (const qint32 s : skipped) {
+                if (static_cast<size_t>(s) > k)
+                    break;
+                ++k;
             }
-            while (d < diff.Removed().size() && diff.Removed()[d] == j) {
-                ++d;
-                ++j;
-            }
-            keptEntries.push_back(lastEntries[static_cast<size_t>(j++)]);
-            keptLines.push_back(i);
-        }
+            return k;
+        };
+        const auto keptEntry = [&](size_t k) { return lastEntries[skipping(removed, k)]; };
+        const auto keptLine = [&](size_t k) {
+            return lines[static_cast<qsizetype>(skipping(added, k))];
+        };
+        const size_t keptCount = lastEntries.size() - removed.size();
         // The new lines' keys: a line known already (an undo, a copy) keeps
         // its entry once the lines are indexed; the first edit after loading
         // does not index them all for a few lines.
@@ -655,11 +654,10 @@ struct CatalogueCollator::Cache {
         size_t low = 0;
         for (size_t t = 0; t < addedOrder.size(); ++t) {
             const size_t x = addedOrder[t];
-            size_t high = keptEntries.size();
+            size_t high = keptCount;
             while (low < high) {
                 const size_t middle = low + (high - low) / 2;
-                if (Less(addedEntries[x], lines[added[x]], keptEntries[middle],
-                         lines[keptLines[middle]]))
+                if (Less(addedEntries[x], lines[added[x]], keptEntry(middle), keptLine(middle)))
                     high = middle;
                 else
                     low = middle + 1;
@@ -680,16 +678,25 @@ struct CatalogueCollator::Cache {
             for (qsizetype t = 0; t < moving.size(); ++t)
                 lines.insert(targets[static_cast<size_t>(t)], std::move(moving[t]));
         }
-        std::vector<qint32> entries;
-        entries.reserve(static_cast<size_t>(lines.size()));
-        for (size_t t = 0, k = 0; entries.size() < static_cast<size_t>(lines.size());) {
-            if (t < targets.size() && targets[t] == static_cast<qint32>(entries.size()))
-                entries.push_back(addedEntries[addedOrder[t++]]);
-            else
-                entries.push_back(keptEntries[k++]);
+        // The entries follow the lines in place: the removed ones go, the
+        // added ones go in where their lines went.
+        try {
+            size_t kept = 0;
+            for (size_t j = 0, d = 0; j < lastEntries.size(); ++j) {
+                if (d < removed.size() && static_cast<size_t>(removed[d]) == j) {
+                    ++d;
+                    continue;
+                }
+                lastEntries[kept++] = lastEntries[j];
+            }
+            lastEntries.resize(kept);
+            for (size_t t = 0; t < targets.size(); ++t)
+                lastEntries.insert(lastEntries.begin() + targets[t], addedEntries[addedOrder[t]]);
+        } catch (...) {
+            Clear();
+            throw;
         }
         lastSorted = lines;
-        lastEntries = std::move(entries);
         Prune(lines);
         return changed;
     }

@@ -242,13 +242,20 @@ private slots:
         std::sort(sortedAfter.begin(), sortedAfter.end());
         QCOMPARE(sortedAfter, sortedBefore);
 
-        // Edits place their lines among lines never keyed before.
-        lines.append(lines[1234] + "a");
-        lines[77] = lines[4321] + "A";
-        lines.removeAt(2500);
-        collator.Sort(lines);
-        QVERIFY2(FollowsReference(lines, inPlace.first(lines.size()), reference, failure),
-                 failure.constData());
+        // Edits place their lines among lines never keyed before, and
+        // among the lines earlier edits placed.
+        QRandomGenerator random(disorder.size());
+        for (int round = 0; round < 6; ++round) {
+            for (int k = 0; k < 3; ++k)
+                lines.removeAt(random.bounded(lines.size()));
+            for (int k = 0; k < 2; ++k)
+                lines[random.bounded(lines.size())] = lines[random.bounded(lines.size())] + "A";
+            for (int k = 0; k < 3; ++k)
+                lines.append(lines[random.bounded(lines.size())] + "a");
+            collator.Sort(lines);
+            QVERIFY2(FollowsReference(lines, inPlace.first(lines.size()), reference, failure),
+                     failure.constData());
+        }
         CatalogueCollator fresh(locale);
         const auto sign = [](int c) { return (c > 0) - (c < 0); };
         for (const qsizetype i : {qsizetype(0), qsizetype(999), qsizetype(3000)})

@@ -617,18 +617,11 @@ struct CatalogueCollator::Cache {
         // The lines kept, in the order the last sort left them, are told by
         // the few lines added and removed rather than listed: a list of a
         // million would be made (and its pages faulted in) for every edit.
-        const auto skipping = [](const std::vector<qint32>& skipped, size_t k) {
-            // The k-th position that is not one of skipped (ascending).
-            for (const qint32 s : skipped) {
-                if (static_cast<size_t>(s) > k)
-                    break;
-                ++k;
-            }
-            return k;
+        const auto keptEntry = [&](size_t k) {
+            return lastEntries[static_cast<size_t>(diff.KeptBefore(static_cast<qint32>(k)))];
         };
-        const auto keptEntry = [&](size_t k) { return lastEntries[skipping(removed, k)]; };
         const auto keptLine = [&](size_t k) {
-            return lines[static_cast<qsizetype>(skipping(added, k))];
+            return lines[diff.KeptAfter(static_cast<qint32>(k))];
         };
         const size_t keptCount = lastEntries.size() - removed.size();
         // The new lines' keys: a line known already (an undo, a copy) keeps

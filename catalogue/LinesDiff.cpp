@@ -79,3 +79,12 @@ qint32 LinesDiff::Renumbered(qint32 before) const {
     }
     return rank + static_cast<qint32>(low);
 }
+
+qint32 LinesDiff::Skipping(const std::vector<qint32>& skipped, qint32 k) {
+    for (const qint32 s : skipped) {
+        if (s > k)
+            break;
+        ++k;
+    }
+    return k;
+}

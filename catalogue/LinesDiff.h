@@ -28,8 +28,15 @@ public:
     // Where the line at position before of the earlier list stands in the
     // later one; -1 when it was removed.
     qint32 Renumbered(qint32 before) const;
+    // Where the k-th line kept (counted from 0, in order) stands in the
+    // earlier list and in the later one.
+    qint32 KeptBefore(qint32 k) const { return Skipping(removed_, k); }
+    qint32 KeptAfter(qint32 k) const { return Skipping(added_, k); }
 
 private:
+    // The k-th position that is none of skipped (ascending).
+    static qint32 Skipping(const std::vector<qint32>& skipped, qint32 k);
+
     std::vector<qint32> removed_;
     std::vector<qint32> added_;
 };

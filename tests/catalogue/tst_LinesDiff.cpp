@@ -172,6 +172,15 @@ private slots:
                 if (i >= 0)
                     QVERIFY(after[i].constData() == before[j].constData());
             }
+            // The lines kept, counted in order, in both lists.
+            qint32 k = 0;
+            for (qint32 j = 0; j < before.size(); ++j) {
+                if (diff->Renumbered(j) < 0)
+                    continue;
+                QCOMPARE(diff->KeptBefore(k), j);
+                QCOMPARE(diff->KeptAfter(k), diff->Renumbered(j));
+                ++k;
+            }
             before = after;
         }
     }

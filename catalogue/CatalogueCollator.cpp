@@ -385,10 +385,11 @@ struct CatalogueCollator::Cache {
         std::array<std::vector<qint32>, SplitWork::kParts> misplaced;
         std::array<size_t, SplitWork::kParts> lastKept{};
         std::array<bool, SplitWork::kParts> few{true, true};
-        std::array<size_t, SplitWork::kParts> firstOf{};
+        size_t secondHalf = 0; // where the second half begins, when there is one
         ForRange(count, [&](KeyMaker& with, size_t from, size_t to) {
             const size_t part = from == 0 ? 0 : 1;
-            firstOf[part] = from;
+            if (part == 1)
+                secondHalf = from;
             few[part] =
                 with.PutAsideMisplaced(lines, from, to, limit, misplaced[part], lastKept[part]);
         });
@@ -396,8 +397,8 @@ struct CatalogueCollator::Cache {
             return false;
         // Two halves each in order are in order together when the first's
         // last line kept sorts no later than the second's first.
-        if (firstOf[1] > 0 && maker.Collate(lines[static_cast<qsizetype>(lastKept[0])],
-                                            lines[static_cast<qsizetype>(firstOf[1])]) > 0)
+        if (secondHalf > 0 && maker.Collate(lines[static_cast<qsizetype>(lastKept[0])],
+                                            lines[static_cast<qsizetype>(secondHalf)]) > 0)
             return false;
         std::vector<qint32> aside = std::move(misplaced[0]);
         aside.insert(aside.end(), misplaced[1].begin(), misplaced[1].end());

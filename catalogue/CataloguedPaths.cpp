@@ -19,17 +19,17 @@ quint32 CataloguedPaths::HashOf(QByteArrayView path) {
     return static_cast<quint32>(qHash(path));
 }
 
-bool CataloguedPaths::PathOf(qint32 line, QByteArray& path) const {
-    std::array<QByteArray, 5> fields;
-    if (!ReadRecordFieldsSharing(lines_[line], fields) || fields[3].isEmpty())
-        return false;
-    path = std::move(fields[3]);
-    return true;
+QByteArrayView CataloguedPaths::PathOf(qint32 line, std::array<QByteArray, 5>& unquoted) const {
+    std::array<QByteArrayView, 5> fields;
+    if (!ReadRecordFieldViews(lines_[line], fields, unquoted))
+        return {};
+    return fields[3];
 }
 
 void CataloguedPaths::Take(qint32 line) {
-    QByteArray path;
-    if (PathOf(line, path))
+    std::array<QByteArray, 5> unquoted;
+    const QByteArrayView path = PathOf(line, unquoted);
+    if (!path.isEmpty())
         entries_.push_back({HashOf(path), line});
 }
 
@@ -73,9 +73,9 @@ bool CataloguedPaths::ContainsStored(QByteArrayView storedPath) const {
         return false;
     const quint32 hash = HashOf(storedPath);
     auto it = std::lower_bound(entries_.begin(), entries_.end(), Entry{hash, -1});
-    QByteArray path;
+    std::array<QByteArray, 5> unquoted;
     for (; it != entries_.end() && it->hash == hash; ++it) {
-        if (PathOf(it->line, path) && path == storedPath)
+        if (PathOf(it->line, unquoted) == storedPath)
             return true;
     }
     return !inserted_.isEmpty() && inserted_.contains(storedPath.toByteArray());
@@ -91,10 +91,11 @@ bool CataloguedPaths::Contains(const QString& path) const {
 
 qsizetype CataloguedPaths::Count() const {
     QSet<QByteArray> distinct = inserted_;
-    QByteArray path;
+    std::array<QByteArray, 5> unquoted;
     for (const Entry& entry : entries_) {
-        if (PathOf(entry.line, path))
-            distinct.insert(path);
+        const QByteArrayView path = PathOf(entry.line, unquoted);
+        if (!path.isEmpty())
+            distinct.insert(path.toByteArray());
     }
     return distinct.size();
 }

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 
+#include <array>
 #include <vector>
 
 // The score paths a catalogue holds, as stored (Shift-JIS bytes), to ask
@@ -57,8 +58,9 @@ private:
         }
     };
     static quint32 HashOf(QByteArrayView path);
-    // The score path of lines_[line]; false when it has none.
-    bool PathOf(qint32 line, QByteArray& path) const;
+    // The score path of lines_[line], empty when it has none; a path with a
+    // doubled quote is undone into unquoted, which must outlive the view.
+    QByteArrayView PathOf(qint32 line, std::array<QByteArray, 5>& unquoted) const;
     // Appends the entry of lines_[line] when it names a path.
     void Take(qint32 line);
     void Gather();

@@ -95,10 +95,11 @@ ScoreRecord ParseRecordLine(QByteArrayView line) {
 // The steps of SplitCommaText, stopping after the fifth text.
 namespace {
 
-// Reads the five texts; piece(text) makes the byte string of a text that is
-// one piece of the line (no doubled quote to undo).
-template <typename Piece>
-bool ReadFields(QByteArrayView line, std::span<QByteArray, 5> fields, Piece piece) {
+// Reads the five texts; piece(text) makes the field of a text that is one
+// piece of the line (no doubled quote to undo), unquoted(f, text) the field
+// f of one whose doubled quotes were undone into text.
+template <typename Field, typename Piece, typename Unquoted>
+bool ReadFields(QByteArrayView line, std::span<Field, 5> fields, Piece piece, Unquoted unquoted) {
     const char* p = line.data();
     const char* const end = p + line.size();
     const auto skipBlanks = [&p, end] {
@@ -109,11 +110,13 @@ bool ReadFields(QByteArrayView line, std::span<QByteArray, 5> fields, Piece piec
     skipBlanks();
     while (p < end && count < fields.size()) {
         if (*p == kQuote) {
-            if (const std::optional<QByteArrayView> text = QuotedTextInPlace(p, end))
+            if (const std::optional<QByteArrayView> text = QuotedTextInPlace(p, end)) {
                 // Null when empty, as the comma text gives it.
-                fields[count++] = text->isEmpty() ? QByteArray() : piece(*text);
-            else
-                fields[count++] = ReadQuotedText(p, end);
+                fields[count] = text->isEmpty() ? Field() : piece(*text);
+            } else {
+                fields[count] = unquoted(count, ReadQuotedText(p, end));
+            }
+            ++count;
         } else {
             const char* start = p;
             while (p < end && !Blanks::IsSeparator(*p) && *p != kComma)
@@ -124,7 +127,7 @@ bool ReadFields(QByteArrayView line, std::span<QByteArray, 5> fields, Piece piec
         if (p < end && *p == kComma) {
             // A comma at the very end still announces one (empty) text.
             if (p + 1 == end && count < fields.size())
-                fields[count++] = QByteArray();
+                fields[count++] = Field();
             ++p;
             skipBlanks();
         }
@@ -132,15 +135,30 @@ bool ReadFields(QByteArrayView line, std::span<QByteArray, 5> fields, Piece piec
     return count == fields.size();
 }
 
+QByteArray Itself(size_t, QByteArray&& text) {
+    return std::move(text);
+}
+
 } // namespace
 
 bool ReadRecordFields(QByteArrayView line, std::span<QByteArray, 5> fields) {
-    return ReadFields(line, fields, [](QByteArrayView text) { return text.toByteArray(); });
+    return ReadFields(
+        line, fields, [](QByteArrayView text) { return text.toByteArray(); }, Itself);
 }
 
 bool ReadRecordFieldsSharing(const QByteArray& line, std::span<QByteArray, 5> fields) {
-    return ReadFields(line, fields,
-                      [&line](QByteArrayView text) { return SharedPiece::Of(line, text); });
+    return ReadFields(
+        line, fields, [&line](QByteArrayView text) { return SharedPiece::Of(line, text); }, Itself);
+}
+
+bool ReadRecordFieldViews(QByteArrayView line, std::span<QByteArrayView, 5> fields,
+                          std::array<QByteArray, 5>& unquoted) {
+    return ReadFields(
+        line, fields, [](QByteArrayView text) { return text; },
+        [&unquoted](size_t f, QByteArray&& text) {
+            unquoted[f] = std::move(text);
+            return QByteArrayView(unquoted[f]);
+        });
 }
 
 QByteArray BuildArtistFirstLine(const ScoreRecord& record) {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <array>
 #include <optional>
 #include <span>
 
@@ -26,6 +27,11 @@ bool ReadRecordFields(QByteArrayView line, std::span<QByteArray, 5> fields);
 // with a doubled quote) share the line's memory rather than copy it: the
 // view holds every field of a large catalogue, which copies would hold twice.
 bool ReadRecordFieldsSharing(const QByteArray& line, std::span<QByteArray, 5> fields);
+// The same texts as views, for a reader that looks at them and keeps none:
+// a text with a doubled quote is undone into unquoted, which its view then
+// shows; the others are views of the line. An empty text is an empty view.
+bool ReadRecordFieldViews(QByteArrayView line, std::span<QByteArrayView, 5> fields,
+                          std::array<QByteArray, 5>& unquoted);
 QByteArray BuildArtistFirstLine(const ScoreRecord& record);
 // The line with its score path (the fourth text) replaced, quoted as the
 // comma text writes it; every other byte stays as it was, so a line written

@@ -34,11 +34,14 @@ private slots:
     void KnowsTheRecordsPaths() {
         const CataloguedPaths paths({Record("/s/A/Song 1.pdf"), Record("/s/夜空/歌.txt"),
                                      "not a record", BuildRecordLine(0, "A", "T", {}, "memo"),
-                                     "1,A,B,\"/s/hand written.pdf\",m,extra"});
-        QCOMPARE(paths.Count(), 3);
+                                     "1,A,B,\"/s/hand written.pdf\",m,extra",
+                                     "1,A,B,\"/s/say \"\"hi\"\".pdf\",m"});
+        QCOMPARE(paths.Count(), 4);
         QVERIFY(paths.Contains("/s/A/Song 1.pdf"));
         QVERIFY(paths.Contains("/s/夜空/歌.txt"));
         QVERIFY(paths.Contains("/s/hand written.pdf"));
+        QVERIFY(paths.Contains("/s/say \"hi\".pdf"));
+        QVERIFY(!paths.Contains("/s/say \"\"hi\"\".pdf"));
         QVERIFY(!paths.Contains("/s/A/Song 2.pdf"));
         // A record without a path makes no empty path catalogued.
         QVERIFY(!paths.Contains(""));

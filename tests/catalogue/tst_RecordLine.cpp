@@ -183,6 +183,12 @@ private slots:
             QCOMPARE(shared[f], fields[f]);
             QCOMPARE(shared[f].isNull(), fields[f].isNull());
         }
+        // The views read the same texts, those undone from doubled quotes too.
+        std::array<QByteArrayView, 5> views;
+        std::array<QByteArray, 5> unquoted;
+        QVERIFY(ReadRecordFieldViews(line, views, unquoted));
+        for (size_t f = 0; f < fields.size(); ++f)
+            QCOMPARE(views[f], QByteArrayView(fields[f]));
         // Changing a shared text leaves the line and the other texts as they were.
         const QByteArray again(line.constData(), line.size());
         QVERIFY(ReadRecordFieldsSharing(again, shared));

@@ -3,8 +3,10 @@
 #include "Blanks.h"
 #include "CatalogueCollator.h"
 #include "CommaText.h"
+#include "RecordLine.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace {
@@ -13,15 +15,25 @@ namespace {
 // category, path, memo as one comma text), written into a reused buffer:
 // the tree's sort writes one per record, and building each through a list
 // of texts costs more than keying it.
-void WriteArtistFirstLine(const ListRow& row, QByteArray& out) {
+template <typename Fields> void WriteArtistFirstLine(const Fields& fields, QByteArray& out) {
     out.resize(0);
     bool first = true;
-    for (const int cell : {1, 2, 0, 3, 4}) {
+    for (const size_t field : {1, 2, 0, 3, 4}) {
         if (!first)
             out.append(',');
         first = false;
-        AppendCommaTextItem(out, row[static_cast<size_t>(cell)]);
+        AppendCommaTextItem(out, fields[field]);
     }
+}
+
+// The same text written from the record's line.
+bool WriteArtistFirstLineOf(const QByteArray& line, QByteArray& out) {
+    std::array<QByteArrayView, 5> fields;
+    std::array<QByteArray, 5> unquoted;
+    if (!ReadRecordFieldViews(line, fields, unquoted))
+        return false;
+    WriteArtistFirstLine(fields, out);
+    return true;
 }
 
 bool SameArtist(QByteArrayView a, QByteArrayView b, CatalogueCollator& collator) {
@@ -31,6 +43,10 @@ bool SameArtist(QByteArrayView a, QByteArrayView b, CatalogueCollator& collator)
 }
 
 } // namespace
+
+void ArtistTree::KeyAhead(CatalogueCollator& collator) {
+    collator.KeyDerivedAhead(WriteArtistFirstLineOf);
+}
 
 void ArtistTree::Build(const QList<ListRow>& rows, const QList<QByteArray>& lines,
                        const std::vector<qint32>& lineOfRow, CatalogueCollator& collator) {

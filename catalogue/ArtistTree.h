@@ -18,6 +18,10 @@ class CatalogueCollator;
 // whole catalogue again.
 class ArtistTree {
 public:
+    // Starts keying the artist-first lines of the lines the collator's last
+    // sort left, on a second core, for the Build that follows: the caller
+    // reads the rows meanwhile, and must not use the collator until Build.
+    static void KeyAhead(CatalogueCollator& collator);
     // The tree of rows, rows[i] read from lines[lineOfRow[i]]: with lines as
     // the collator's last sort left them, the keys of lines sorted before
     // are reused.

@@ -2,6 +2,7 @@
 
 #include "LinesDiff.h"
 #include "TextCodec.h"
+#include <core/AheadWork.h>
 #include <core/CollationLocale.h>
 #include <core/SplitWork.h>
 
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -24,6 +26,8 @@ namespace {
 
 // Below this many new texts a second thread costs more than it saves.
 constexpr size_t kParallelThreshold = 2048;
+// Texts keyed ahead are taken this many at a time by either thread.
+constexpr size_t kAheadChunk = 512;
 
 // How much of each sort key is kept. Lines almost always differ within
 // their first few characters, so the rest of a key is made only for the
@@ -258,6 +262,7 @@ QList<qsizetype> PositionsOf(const std::vector<SortItem>& items) {
 
 struct CatalogueCollator::Cache {
     using TextWriter = CatalogueCollator::TextWriter;
+    using LineTextWriter = CatalogueCollator::LineTextWriter;
 
     explicit Cache(const QLocale& loc) : locale(loc), maker(loc, encoding) {}
 
@@ -276,15 +281,63 @@ struct CatalogueCollator::Cache {
     // count is large, each with a collator of its own; the helper's is
     // opened by the helper, the first time it is needed.
     template <typename Work> void ForRange(size_t count, Work work) {
-        SplitWork::Run(count, kParallelThreshold, [&](size_t part, size_t from, size_t to) {
-            if (part == 0) {
-                work(maker, from, to);
-                return;
-            }
-            if (!workerMaker)
-                workerMaker = std::make_unique<KeyMaker>(locale, encoding);
-            work(*workerMaker, from, to);
-        });
+        SplitWork::Run(count, kParallelThreshold,
+                       [&](size_t part, size_t from, size_t to) { work(MakerOf(part), from, to); });
+    }
+
+    KeyMaker& MakerOf(size_t part) {
+        if (part == 0)
+            return maker;
+        if (!workerMaker)
+            workerMaker = std::make_unique<KeyMaker>(locale, encoding);
+        return *workerMaker;
+    }
+
+    // Keys the derived texts of the lines the last sort left on a helper
+    // thread, meanwhile the caller reads the rows. Only after the first sort
+    // since loading (each line then has an entry of its own, and none has a
+    // derived key), when the derived sort would key them all anyway.
+    void KeyDerivedAhead(const LineTextWriter& writeLine) {
+        derivedAhead.reset();
+        if (unindexedLines.isEmpty() || lastSorted.isEmpty() ||
+            lastEntries.size() != static_cast<size_t>(lastSorted.size()))
+            return;
+        derivedAhead = std::make_unique<AheadWork>(
+            lastEntries.size(), kAheadChunk,
+            [this, writeLine](size_t part, size_t from, size_t to) {
+                KeyMaker& with = MakerOf(part);
+                QByteArray text;
+                for (size_t k = from; k < to; ++k) {
+                    const qint32 entry = lastEntries[k];
+                    // An entry is claimed before it is keyed: should two
+                    // lines share one, only one part writes its slot.
+                    std::atomic_ref<qint16> length(derivedLengths[static_cast<size_t>(entry)]);
+                    qint16 unkeyed = -1;
+                    if (!length.compare_exchange_strong(unkeyed, -2, std::memory_order_relaxed))
+                        continue;
+                    try {
+                        length.store(writeLine(lastSorted.at(static_cast<qsizetype>(k)), text)
+                                         ? static_cast<qint16>(with.Prefix(text, DerivedOf(entry)))
+                                         : qint16{-1},
+                                     std::memory_order_relaxed);
+                    } catch (...) {
+                        length.store(-1, std::memory_order_relaxed);
+                        throw;
+                    }
+                }
+            });
+    }
+
+    // Waits for the keying ahead; what it left undone (after a failure) is
+    // keyed by the derived sort as it keys any text without a key.
+    void FinishAhead() {
+        if (!derivedAhead)
+            return;
+        try {
+            derivedAhead->Finish();
+        } catch (...) {
+        }
+        derivedAhead.reset();
     }
 
     // The cache entry of every line, keying the lines not yet cached.
@@ -820,6 +873,9 @@ struct CatalogueCollator::Cache {
     std::vector<qint16> derivedLengths;
     // The entries in the order the last derived sort left them.
     std::vector<qint32> lastDerivedOrder;
+    // The derived texts being keyed ahead; declared last, so that it stops
+    // before the keys it writes are gone.
+    std::unique_ptr<AheadWork> derivedAhead;
 };
 
 CatalogueCollator::CatalogueCollator(const QLocale& locale)
@@ -828,6 +884,7 @@ CatalogueCollator::CatalogueCollator(const QLocale& locale)
 CatalogueCollator::~CatalogueCollator() = default;
 
 int CatalogueCollator::Compare(const QByteArray& a, const QByteArray& b) {
+    cache_->derivedAhead.reset();
     return cache_->Compare(a, b);
 }
 
@@ -840,6 +897,7 @@ std::string CatalogueCollator::SortKey(QByteArrayView text) {
 }
 
 bool CatalogueCollator::Sort(QList<QByteArray>& lines) {
+    cache_->derivedAhead.reset();
     if (lines.size() < 2)
         return false;
     if (lines.constData() == cache_->lastSorted.constData() &&
@@ -880,20 +938,28 @@ bool CatalogueCollator::Sort(QList<QByteArray>& lines) {
 }
 
 QList<qsizetype> CatalogueCollator::Order(const QList<QByteArray>& lines) {
+    cache_->derivedAhead.reset();
     return cache_->Order(lines);
 }
 
 QList<qsizetype> CatalogueCollator::OrderOnce(qsizetype count, const TextWriter& writeText) {
+    cache_->derivedAhead.reset();
     return cache_->OrderOnce(count, writeText);
 }
 
 QList<qsizetype> CatalogueCollator::OrderDerived(const QList<QByteArray>& lines,
                                                  const std::vector<qint32>& lineOf,
                                                  const TextWriter& writeText) {
+    cache_->FinishAhead();
     return cache_->OrderDerived(lines, lineOf, writeText);
 }
 
+void CatalogueCollator::KeyDerivedAhead(const LineTextWriter& writeLine) {
+    cache_->KeyDerivedAhead(writeLine);
+}
+
 void CatalogueCollator::SetEncoding(TextEncoding encoding) {
+    cache_->derivedAhead.reset();
     cache_->SetEncoding(encoding);
 }
 

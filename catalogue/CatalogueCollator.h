@@ -51,6 +51,15 @@ public:
     // call.
     QList<qsizetype> OrderDerived(const QList<QByteArray>& lines, const std::vector<qint32>& lineOf,
                                   const TextWriter& writeText);
+    // Starts keying, on a second thread, the text derived from each line the
+    // last Sort left (writeLine(line, out) writes it; false: that line has
+    // none) while the caller goes on with work that does not use this
+    // collator: the next OrderDerived takes over what is left. Only the
+    // first sort since loading is keyed ahead, when OrderDerived would key
+    // every line's text anyway; any other call of this collator but Equal
+    // and SortKey abandons it. writeLine is called from two threads.
+    using LineTextWriter = std::function<bool(const QByteArray&, QByteArray&)>;
+    void KeyDerivedAhead(const LineTextWriter& writeLine);
 
     // The encoding of the texts compared (Shift-JIS until told otherwise);
     // a change drops every key kept.

@@ -69,6 +69,8 @@ void CatalogueViewCache::MakeRoom(qsizetype count) {
 }
 
 void CatalogueViewCache::Rebuild(const QList<QByteArray>& lines, CatalogueCollator& collator) {
+    // The tree's texts are keyed on a second core while the rows are read.
+    ArtistTree::KeyAhead(collator);
     rows_ = {};
     codes_.clear();
     heads_.clear();

@@ -59,6 +59,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <system_error>
 
 namespace {
 // How long a reload waits while a dialog or a menu is open.
@@ -114,6 +115,24 @@ QString OneLine(QString text) {
 
 TForm1::TForm1(Environment environment) : environment_(std::move(environment)) {
     Application().SetEnvironment(environment_);
+    ScoreList = std::make_unique<::ScoreList>(environment_.ProgramFolder);
+    // Another copy of the program or a sync tool may change the file; the
+    // window follows, from before it is read.
+    catalogueWatch_ = new CatalogueWatch(ScoreList->CataloguePath(), this);
+    catalogueWatch_->OnChanged = [this] {
+        Application().Dispatch([this] { CatalogueChangedOutside(); });
+    };
+    // The catalogue is read, sorted and viewed on a second core while the
+    // widgets are made; the start-up takes it over where it used to read it.
+    const auto load = [list = ScoreList.get()] {
+        list->LoadOrCreateCatalogue();
+        PrepareCatalogueView(*list);
+    };
+    try {
+        catalogueLoad_ = std::async(std::launch::async, load);
+    } catch (const std::system_error&) {
+        catalogueLoad_ = std::async(std::launch::deferred, load); // no thread to be had
+    }
     Form1Layout::Build(*this);
     BindEvents();
     Application().Dispatch([this] { FormCreate(); });
@@ -202,14 +221,7 @@ void TForm1::FormCreate() {
     for (int col = 0; col < 7; ++col)
         StringGrid1->SetColWidths(col, kGridColumns[col].width);
 
-    ScoreList = std::make_unique<::ScoreList>(environment_.ProgramFolder);
-    // Another copy of the program or a sync tool may change the file; the
-    // window follows.
-    catalogueWatch_ = new CatalogueWatch(ScoreList->CataloguePath(), this);
-    catalogueWatch_->OnChanged = [this] {
-        Application().Dispatch([this] { CatalogueChangedOutside(); });
-    };
-    ScoreList->LoadOrCreateCatalogue();
+    catalogueLoad_.get(); // what the load threw is thrown here
     RefreshList();
     // After the first refresh, whose rows the marks read.
     const CatalogueMark::Test catalogued = [this](const QString& path) {

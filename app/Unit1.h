@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -226,4 +227,7 @@ private:
     std::optional<quint64> pathsVersion_;
     std::optional<quint64> marksVersion_;
     TextEncoding shownEncoding_ = TextEncoding::ShiftJis;
+    // The catalogue's first reading, begun when the window is; declared
+    // after the list, so that it is waited for before the list is gone.
+    std::future<void> catalogueLoad_;
 };

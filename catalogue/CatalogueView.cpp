@@ -6,17 +6,23 @@
 
 #include <vector>
 
+void PrepareCatalogueView(ScoreList& scoreList) {
+    scoreList.Sort();
+    if (scoreList.Count() > 0)
+        scoreList.ViewCache().Update(scoreList.Lines(), scoreList.Version(), scoreList.Collator(),
+                                     scoreList.Encoding());
+}
+
 CatalogueView ComputeCatalogueView(ScoreList& scoreList, bool categoryFilterOn,
                                    qint32 categoryFilterCode, const QByteArray& artistFilter) {
-    scoreList.Sort();
+    PrepareCatalogueView(scoreList);
     CatalogueView view;
     if (scoreList.Count() == 0) {
         view.Empty = true;
         return view;
     }
-    CatalogueViewCache& cache = scoreList.ViewCache();
+    const CatalogueViewCache& cache = scoreList.ViewCache();
     const TextEncoding encoding = scoreList.Encoding();
-    cache.Update(scoreList.Lines(), scoreList.Version(), scoreList.Collator(), encoding);
     view.Groups = cache.Groups();
     const QList<ListRow>& rows = cache.Rows();
     if (!categoryFilterOn && artistFilter.isEmpty()) {

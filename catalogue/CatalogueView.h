@@ -19,6 +19,11 @@ struct CatalogueView {
     QList<ArtistGroup> Groups;
 };
 
+// Sorts the catalogue and reads what every view of it shares (its rows and
+// artist tree), so that a view then only filters them. Nothing else may use
+// the list meanwhile; it may run on another thread than the window's.
+void PrepareCatalogueView(ScoreList& scoreList);
+
 // Sorts the catalogue and computes what the list and the tree show for the
 // given filters. Never fails.
 CatalogueView ComputeCatalogueView(ScoreList& scoreList, bool categoryFilterOn,

@@ -4,6 +4,7 @@
 #include "CatalogueCollator.h"
 #include "CommaText.h"
 #include "RecordLine.h"
+#include <core/HeapReuse.h>
 
 #include <algorithm>
 #include <array>
@@ -60,7 +61,7 @@ void ArtistTree::Build(const QList<ListRow>& rows, const QList<QByteArray>& line
             WriteArtistFirstLine(rows[i], out);
         });
     order_.clear();
-    order_.reserve(static_cast<size_t>(order.size()));
+    HeapReuse::ReserveLarge(order_, static_cast<size_t>(order.size()));
     starts_.clear();
     groups_ = {};
     // Most neighbours are byte for byte the same name; only the others are

@@ -4,6 +4,7 @@
 #include "TextCodec.h"
 #include <core/AheadWork.h>
 #include <core/CollationLocale.h>
+#include <core/HeapReuse.h>
 #include <core/SplitWork.h>
 
 #include <QHash>
@@ -50,6 +51,11 @@ constexpr quint8 kUnkeyed = 0xFF;
 // for keys is only touched, and only costs memory, once keys are written.
 template <typename T> struct UninitializedAllocator : std::allocator<T> {
     template <typename U> struct rebind { using other = UninitializedAllocator<U>; };
+    T* allocate(size_t n) {
+        T* block = std::allocator<T>::allocate(n);
+        HeapReuse::PreferLargePages(block, n * sizeof(T));
+        return block;
+    }
     template <typename U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
     template <typename U, typename... Args> void construct(U* p, Args&&... args) {
         ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
@@ -225,6 +231,14 @@ struct SortItem {
     quint8 length;
     qint32 position;
 };
+
+// count items, in large pages when they fill megabytes.
+std::vector<SortItem> MakeSortItems(size_t count) {
+    std::vector<SortItem> items;
+    HeapReuse::ReserveLarge(items, count);
+    items.resize(count);
+    return items;
+}
 
 // Sorts items ascending; wholeKeyOf(position) gives the whole key of a text
 // whose prefix ties with another's. A list whose first part is already in
@@ -459,7 +473,7 @@ struct CatalogueCollator::Cache {
         if (aside.empty()) {
             inOrder = lines;
         } else {
-            inOrder.reserve(lines.size() - static_cast<qsizetype>(aside.size()));
+            HeapReuse::ReserveLarge(inOrder, static_cast<size_t>(lines.size()) - aside.size());
             size_t a = 0;
             for (qsizetype i = 0; i < lines.size(); ++i) {
                 if (a < aside.size() && aside[a] == i)
@@ -610,7 +624,7 @@ struct CatalogueCollator::Cache {
     QList<qsizetype> Order(const QList<QByteArray>& lines,
                            std::vector<qint32>* entriesOut = nullptr) {
         std::vector<qint32> entries = EntriesOf(lines);
-        std::vector<SortItem> items(entries.size());
+        std::vector<SortItem> items = MakeSortItems(entries.size());
         for (size_t i = 0; i < items.size(); ++i) {
             std::memcpy(items[i].key.data(), PrefixOf(entries[i]), kPrefixBytes);
             items[i].length = prefixLengths[static_cast<size_t>(entries[i])];
@@ -790,7 +804,7 @@ struct CatalogueCollator::Cache {
             firstText[static_cast<size_t>(entries[i])] = static_cast<qint32>(i);
         }
         std::vector<SortItem> items;
-        items.reserve(count);
+        HeapReuse::ReserveLarge(items, count);
         std::vector<bool> placed(count, false);
         const auto place = [&](size_t i) {
             SortItem item;
@@ -835,7 +849,7 @@ struct CatalogueCollator::Cache {
     }
 
     QList<qsizetype> OrderOnce(qsizetype count, const TextWriter& writeText) {
-        std::vector<SortItem> items(static_cast<size_t>(count));
+        std::vector<SortItem> items = MakeSortItems(static_cast<size_t>(count));
         ForRange(items.size(), [&](KeyMaker& with, size_t from, size_t to) {
             QByteArray text;
             for (size_t i = from; i < to; ++i) {
@@ -925,7 +939,7 @@ bool CatalogueCollator::Sort(QList<QByteArray>& lines) {
         changed = order[i] != i;
     if (changed) {
         QList<QByteArray> sorted;
-        sorted.reserve(lines.size());
+        HeapReuse::ReserveLarge(sorted, static_cast<size_t>(lines.size()));
         for (const qsizetype i : order)
             sorted.append(lines.at(i));
         lines = std::move(sorted);

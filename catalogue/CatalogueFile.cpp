@@ -7,6 +7,7 @@
 #include <core/EFCreateError.h>
 #include <core/EFOpenError.h>
 #include <core/EWriteError.h>
+#include <core/HeapReuse.h>
 
 #include <QFile>
 
@@ -40,7 +41,9 @@ QList<QByteArray> CatalogueFile::SplitLines(const QByteArray& fileBytes, QByteAr
     // Reserved at once: growing a list of a hundred thousand lines copies it
     // over and over, and its last copies weigh on the peak of the start-up.
     const auto lineFeeds = std::count(bytes.begin(), bytes.end(), '\n');
-    lines.reserve(1 + (lineFeeds > 0 ? lineFeeds : std::count(bytes.begin(), bytes.end(), '\r')));
+    HeapReuse::ReserveLarge(
+        lines, static_cast<size_t>(
+                   1 + (lineFeeds > 0 ? lineFeeds : std::count(bytes.begin(), bytes.end(), '\r'))));
     ForEachLine(fileBytes, [&lines, &fileBytes](QByteArrayView line) {
         lines.append(SharedPiece::Of(fileBytes, line));
     });
@@ -69,6 +72,7 @@ QByteArray CatalogueFile::JoinLines(const QList<QByteArray>& lines, TextEncoding
     qsizetype size = 0;
     PutFile(lines, encoding, tail, [&size](QByteArrayView bytes) { size += bytes.size(); });
     QByteArray text(size, Qt::Uninitialized);
+    HeapReuse::PreferLargePages(text.constData(), static_cast<size_t>(size));
     char* out = text.data();
     PutFile(lines, encoding, tail, [&out](QByteArrayView bytes) {
         if (!bytes.isEmpty())

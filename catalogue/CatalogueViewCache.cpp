@@ -5,6 +5,7 @@
 #include "IntegerText.h"
 #include "LinesDiff.h"
 #include "RecordLine.h"
+#include <core/HeapReuse.h>
 
 #include <algorithm>
 #include <span>
@@ -61,10 +62,10 @@ void CatalogueViewCache::MakeRoom(qsizetype count) {
     if (rows_.capacity() >= count)
         return;
     const qsizetype room = WithRoom(count);
-    rows_.reserve(room);
-    codes_.reserve(static_cast<size_t>(room));
-    heads_.reserve(static_cast<size_t>(room));
-    lineOfRow_.reserve(static_cast<size_t>(room));
+    HeapReuse::ReserveLarge(rows_, static_cast<size_t>(room));
+    HeapReuse::ReserveLarge(codes_, static_cast<size_t>(room));
+    HeapReuse::ReserveLarge(heads_, static_cast<size_t>(room));
+    HeapReuse::ReserveLarge(lineOfRow_, static_cast<size_t>(room));
     indexTexts_.Reserve(room);
 }
 

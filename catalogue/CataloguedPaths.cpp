@@ -4,6 +4,7 @@
 #include "RecordLine.h"
 #include "TextCodec.h"
 #include <core/EEncodingError.h>
+#include <core/HeapReuse.h>
 
 #include <QHash>
 
@@ -35,7 +36,7 @@ void CataloguedPaths::Take(qint32 line) {
 
 void CataloguedPaths::Gather() {
     entries_ = {};
-    entries_.reserve(static_cast<size_t>(lines_.size()));
+    HeapReuse::ReserveLarge(entries_, static_cast<size_t>(lines_.size()));
     for (qint32 i = 0; i < lines_.size(); ++i)
         Take(i);
     std::sort(entries_.begin(), entries_.end());

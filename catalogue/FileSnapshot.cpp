@@ -1,5 +1,7 @@
 #include "FileSnapshot.h"
 
+#include <core/HeapReuse.h>
+
 #include <QFile>
 
 #include <cerrno>
@@ -17,6 +19,7 @@ bool ReadWhole(int fd, qint64 sizeHint, QByteArray& out) {
     // bytes into a block twice the file's size, which the catalogue's lines,
     // pieces of these bytes, would then keep.
     out.reserve((sizeHint > 0 ? sizeHint : 0) + kStep);
+    HeapReuse::PreferLargePages(out.data(), static_cast<size_t>(out.capacity()));
     out.resize(sizeHint > 0 ? sizeHint : 0);
     qsizetype filled = 0;
     for (;;) {

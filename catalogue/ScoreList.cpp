@@ -12,6 +12,7 @@
 #include <core/ELineBreakError.h>
 #include <core/EStringListError.h>
 #include <core/Exception.h>
+#include <core/HeapReuse.h>
 
 #include <QDir>
 
@@ -127,10 +128,16 @@ CommitOutcome ScoreList::Commit(const QList<CatalogueChange>& changes) {
     CatalogueUpdate update(file_);
     outcome.tookInChanges = update.ChangedElsewhere();
     QByteArray tail = file_.Tail();
-    QList<QByteArray> next = outcome.tookInChanges ? update.Lines(&tail) : lines_;
     // The copy made to size: appending to the shared list would copy it
     // into a block of twice the room.
-    next.reserve(next.size() + changes.size());
+    QList<QByteArray> next;
+    if (outcome.tookInChanges) {
+        next = update.Lines(&tail);
+        next.reserve(next.size() + changes.size());
+    } else {
+        HeapReuse::ReserveLarge(next, static_cast<size_t>(lines_.size() + changes.size()));
+        next.append(lines_);
+    }
     const TextEncoding encoding =
         outcome.tookInChanges ? TextEncodingMark::Of(update.Now().Bytes()) : Encoding();
     for (const CatalogueChange& given : changes) {

@@ -2,6 +2,8 @@
 // never writes either file.
 #include "FormFixture.h"
 
+#include <catalogue/ScoreList.h>
+#include <core/Exception.h>
 #include <forms/TBitBtn.h>
 #include <forms/TDirectoryListBox.h>
 #include <forms/TFileListBox.h>
@@ -86,6 +88,27 @@ private slots:
         QCOMPARE(fx.errors, QStringList({"パス設定エラー : \"\""}));
         QCOMPARE(f.DirectoryListBox1->Directory(), QDir::currentPath());
         QCOMPARE(f.StatusBar1->PanelText(2), QStringLiteral("root"));
+    }
+
+    // A catalogue that is there but cannot be read (read beside the making
+    // of the widgets): the failure is shown once start-up has come to the
+    // catalogue, the window comes up with an empty list and its other
+    // parts, and nothing ever replaces the file.
+    void catalogueThatCannotBeRead() {
+        FormFixture fx;
+        QVERIFY(QDir().mkpath(fx.CataloguePath())); // a folder in its place
+        QTemporaryDir scores;
+        fx.WriteDefaultFolder(scores.path());
+        TForm1& f = fx.Create();
+        QCOMPARE(
+            fx.errors,
+            QStringList({QStringLiteral("ファイル %1 は開けません.").arg(fx.CataloguePath())}));
+        QCOMPARE(f.Label3->Caption(), scores.path());
+        QCOMPARE(f.StringGrid1->RowCount(), 2);
+        QVERIFY(f.StringGrid1->Cells(1, 1).isEmpty());
+        QCOMPARE(f.ScoreList->Count(), 0);
+        QVERIFY_THROWS_EXCEPTION(Exception, f.ScoreList->SaveCatalogue());
+        QVERIFY(QFileInfo(fx.CataloguePath()).isDir());
     }
 
     void closingWritesNothing() {

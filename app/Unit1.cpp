@@ -59,9 +59,11 @@
 #include <QTimer>
 
 #include <cerrno>
-#include <system_error>
 
 namespace {
+// Work started on a thread of its own, or run when its result is asked for
+// when no thread can be started.
+constexpr auto kBesideOrLater = std::launch::async | std::launch::deferred;
 // How long a reload waits while a dialog or a menu is open.
 constexpr int kRetryReloadMs = 500;
 const QByteArray kFolderSection = "folder";
@@ -124,15 +126,21 @@ TForm1::TForm1(Environment environment) : environment_(std::move(environment)) {
     };
     // The catalogue is read, sorted and viewed on a second core while the
     // widgets are made; the start-up takes it over where it used to read it.
-    const auto load = [list = ScoreList.get()] {
+    // Without a thread to be had, it is read there.
+    catalogueLoad_ = std::async(kBesideOrLater, [this, list = ScoreList.get()] {
         list->LoadOrCreateCatalogue();
+        list->Sort();
+        // The paths the file lists' marks ask for are gathered beside the
+        // rows and the tree, from the sorted lines as they stand now.
+        const quint64 version = list->Version();
+        auto paths =
+            std::async(kBesideOrLater, [lines = list->Lines(), encoding = list->Encoding()] {
+                return CataloguedPaths(lines, encoding);
+            });
         PrepareCatalogueView(*list);
-    };
-    try {
-        catalogueLoad_ = std::async(std::launch::async, load);
-    } catch (const std::system_error&) {
-        catalogueLoad_ = std::async(std::launch::deferred, load); // no thread to be had
-    }
+        cataloguedPaths_ = paths.get();
+        pathsVersion_ = version;
+    });
     Form1Layout::Build(*this);
     BindEvents();
     Application().Dispatch([this] { FormCreate(); });

@@ -221,8 +221,9 @@ private:
     QByteArray loadedPath_;
     QStringList editorBaseline_;
     CatalogueWatch* catalogueWatch_ = nullptr;
-    // The catalogue's paths for the marks, and the catalogue versions they
-    // and the marks shown were taken from.
+    // The catalogue's paths for the marks (gathered beside its first
+    // reading), and the catalogue versions they and the marks shown were
+    // taken from.
     CataloguedPaths cataloguedPaths_;
     std::optional<quint64> pathsVersion_;
     std::optional<quint64> marksVersion_;

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 class TestAheadWork : public QObject {
@@ -48,16 +50,19 @@ private slots:
         QVERIFY(threadOf[1].load() != std::this_thread::get_id());
     }
 
-    // A failure of either part is thrown to the caller, and stops the work.
+    // A failure of either part is thrown to the caller, and stops the work:
+    // the chunks take a while, so that the other part would need seconds to
+    // do them all.
     void FinishThrowsWhatAPartThrew() {
         std::atomic<size_t> chunks{0};
         AheadWork work(100000, 10, [&](size_t, size_t from, size_t) {
             ++chunks;
             if (from == 500)
                 throw std::runtime_error("bad chunk");
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         });
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, work.Finish());
-        QVERIFY(chunks.load() < 10000);
+        QVERIFY(chunks.load() < 5000);
     }
 
     // Abandoned, the work stops after the chunk in hand, and nothing is

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <system_error>
 #include <thread>
 
 // Work over the numbers 0..count that a helper thread starts on at once, a
@@ -20,8 +21,13 @@ public:
 
     AheadWork(size_t count, size_t chunk, Work work)
         : count_(count), chunk_(chunk > 0 ? chunk : 1), work_(std::move(work)) {
-        if (count_ > chunk_ && std::thread::hardware_concurrency() >= 2)
+        if (count_ <= chunk_ || std::thread::hardware_concurrency() < 2)
+            return;
+        try {
             helper_ = std::thread([this] { Take(1); });
+        } catch (const std::system_error&) {
+            // No thread to be had: Finish does it all, as on one core.
+        }
     }
     // Abandoned: the helper stops after its chunk.
     ~AheadWork() {

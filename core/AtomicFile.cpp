@@ -50,6 +50,19 @@ QString FollowLinks(const QString& path) {
     return QFile::decodeName(name);
 }
 
+// The file being replaced is not read again through its name (at most it is
+// kept as a version): its cached pages are handed back before the new bytes
+// are written, so that the write reuses that memory rather than taking
+// fresh pages, which on some machines costs more than the copy itself.
+// Pages still being written out, or mapped by someone, are left alone.
+void ReleaseCachedPages(const QByteArray& name) {
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0)
+        return;
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
 void SyncFolder(const QByteArray& folder) {
     const int fd =
         ::open(folder.isEmpty() ? "." : folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -235,6 +248,7 @@ AtomicFile::Failure AtomicFile::Commit(const std::function<bool(int fd)>& write)
             return Failure::CannotCreate;
         if (::fchmod(temp.Fd(), mode_) != 0)
             return Failure::CannotCreate;
+        ReleaseCachedPages(targetName);
     }
     if (!write(temp.Fd()) || ::fsync(temp.Fd()) != 0 || ::fstat(temp.Fd(), &written_) != 0 ||
         !temp.Close())

@@ -1,6 +1,7 @@
 #include "CatalogueFile.h"
 
 #include "FileSnapshot.h"
+#include "LinePrefetch.h"
 #include "SharedPiece.h"
 
 #include <core/AtomicFile.h>
@@ -57,8 +58,9 @@ namespace {
 template <typename Put>
 void PutFile(const QList<QByteArray>& lines, TextEncoding encoding, QByteArrayView tail, Put put) {
     put(TextEncodingMark::For(encoding));
-    for (const QByteArray& line : lines) {
-        put(line);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        LinePrefetch::Ahead(lines, i);
+        put(lines[i]);
         put("\r\n");
     }
     put(tail);

@@ -3,6 +3,7 @@
 #include "ArtistFilter.h"
 #include "CategoryTable.h"
 #include "IntegerText.h"
+#include "LinePrefetch.h"
 #include "LinesDiff.h"
 #include "RecordLine.h"
 #include <core/HeapReuse.h>
@@ -81,6 +82,7 @@ void CatalogueViewCache::Rebuild(const QList<QByteArray>& lines, CatalogueCollat
     std::optional<qint32> code;
     quint32 head = 0;
     for (qsizetype i = 0; i < lines.size(); ++i) {
+        LinePrefetch::Ahead(lines, i);
         if (!ReadRow(lines[i], i, row, code, head))
             continue;
         rows_.append(std::move(row));

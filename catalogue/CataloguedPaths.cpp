@@ -1,5 +1,6 @@
 #include "CataloguedPaths.h"
 
+#include "LinePrefetch.h"
 #include "LinesDiff.h"
 #include "RecordLine.h"
 #include "TextCodec.h"
@@ -37,8 +38,10 @@ void CataloguedPaths::Take(qint32 line) {
 void CataloguedPaths::Gather() {
     entries_ = {};
     HeapReuse::ReserveLarge(entries_, static_cast<size_t>(lines_.size()));
-    for (qint32 i = 0; i < lines_.size(); ++i)
+    for (qint32 i = 0; i < lines_.size(); ++i) {
+        LinePrefetch::Ahead(lines_, i);
         Take(i);
+    }
     std::sort(entries_.begin(), entries_.end());
 }
 

@@ -27,6 +27,8 @@ namespace {
 
 // Below this many new texts a second thread costs more than it saves.
 constexpr size_t kParallelThreshold = 2048;
+// Below this many items one thread sorts them.
+constexpr size_t kParallelSortThreshold = 1 << 15;
 // Texts keyed ahead are taken this many at a time by either thread.
 constexpr size_t kAheadChunk = 512;
 
@@ -240,6 +242,49 @@ std::vector<SortItem> MakeSortItems(size_t count) {
     return items;
 }
 
+bool PrefixLess(const SortItem& a, const SortItem& b) {
+    return CompareBytes(a.key.data(), a.length, b.key.data(), b.length) < 0;
+}
+
+using SortItemIt = std::vector<SortItem>::iterator;
+
+// Sorts first..last by less, which orders as PrefixLess does but for items
+// with whole prefixes alike, which it tells apart by their whole keys. A
+// large range is sorted on two cores: split around a sampled middle prefix,
+// each side sorted by prefix alone (the whole keys are made and cached by
+// one thread only), then each run of alike whole prefixes sorted by less.
+template <typename Less> void SortRange(SortItemIt first, SortItemIt last, Less less) {
+    const auto count = static_cast<size_t>(last - first);
+    if (count < kParallelSortThreshold) {
+        std::sort(first, last, less);
+        return;
+    }
+    std::array<SortItem, 63> sample;
+    for (size_t s = 0; s < sample.size(); ++s)
+        sample[s] = first[static_cast<ptrdiff_t>(count / sample.size() * s)];
+    const auto middle = sample.begin() + sample.size() / 2;
+    std::nth_element(sample.begin(), middle, sample.end(), PrefixLess);
+    const SortItem pivot = *middle;
+    const SortItemIt split = std::partition(
+        first, last, [&pivot](const SortItem& item) { return PrefixLess(item, pivot); });
+    const std::array<std::pair<SortItemIt, SortItemIt>, SplitWork::kParts> sides{
+        {{first, split}, {split, last}}};
+    SplitWork::Run(sides.size(), 0, [&sides](size_t, size_t from, size_t to) {
+        for (size_t side = from; side < to; ++side)
+            std::sort(sides[side].first, sides[side].second, PrefixLess);
+    });
+    for (SortItemIt run = first; run != last;) {
+        SortItemIt end = run + 1;
+        if (run->length == kPrefixBytes) {
+            while (end != last && !PrefixLess(*run, *end))
+                ++end;
+            if (end - run > 1)
+                std::sort(run, end, less);
+        }
+        run = end;
+    }
+}
+
 // Sorts items ascending; wholeKeyOf(position) gives the whole key of a text
 // whose prefix ties with another's. A list whose first part is already in
 // order (a sorted list with lines appended) only has its tail sorted and
@@ -258,7 +303,7 @@ template <typename WholeKeyOf> void SortItems(std::vector<SortItem>& items, Whol
     while (sortedPrefix < items.size() && !less(items[sortedPrefix], items[sortedPrefix - 1]))
         ++sortedPrefix;
     if (sortedPrefix < items.size()) {
-        std::sort(items.begin() + static_cast<ptrdiff_t>(sortedPrefix), items.end(), less);
+        SortRange(items.begin() + static_cast<ptrdiff_t>(sortedPrefix), items.end(), less);
         std::inplace_merge(items.begin(), items.begin() + static_cast<ptrdiff_t>(sortedPrefix),
                            items.end(), less);
     }
@@ -316,22 +361,27 @@ struct CatalogueCollator::Cache {
         if (unindexedLines.isEmpty() || lastSorted.isEmpty() ||
             lastEntries.size() != static_cast<size_t>(lastSorted.size()))
             return;
+        // Keyed in the order of the entries, which is the order of the lines
+        // as they were read: the lines' bytes and the key slots are then
+        // walked through memory in order, not all over it as the sorted
+        // lines would walk them.
         derivedAhead = std::make_unique<AheadWork>(
-            lastEntries.size(), kAheadChunk,
+            static_cast<size_t>(unindexedLines.size()), kAheadChunk,
             [this, writeLine](size_t part, size_t from, size_t to) {
                 KeyMaker& with = MakerOf(part);
                 QByteArray text;
-                for (size_t k = from; k < to; ++k) {
-                    const qint32 entry = lastEntries[k];
-                    // An entry is claimed before it is keyed: should two
-                    // lines share one, only one part writes its slot.
-                    std::atomic_ref<qint16> length(derivedLengths[static_cast<size_t>(entry)]);
+                for (size_t entry = from; entry < to; ++entry) {
+                    // An entry is claimed before it is keyed: the derived
+                    // sort may key what is left meanwhile.
+                    std::atomic_ref<qint16> length(derivedLengths[entry]);
                     qint16 unkeyed = -1;
                     if (!length.compare_exchange_strong(unkeyed, -2, std::memory_order_relaxed))
                         continue;
                     try {
-                        length.store(writeLine(lastSorted.at(static_cast<qsizetype>(k)), text)
-                                         ? static_cast<qint16>(with.Prefix(text, DerivedOf(entry)))
+                        const QByteArray& line = unindexedLines.at(static_cast<qsizetype>(entry));
+                        length.store(writeLine(line, text)
+                                         ? static_cast<qint16>(with.Prefix(
+                                               text, DerivedOf(static_cast<qint32>(entry))))
                                          : qint16{-1},
                                      std::memory_order_relaxed);
                     } catch (...) {
@@ -940,8 +990,14 @@ bool CatalogueCollator::Sort(QList<QByteArray>& lines) {
     if (changed) {
         QList<QByteArray> sorted;
         HeapReuse::ReserveLarge(sorted, static_cast<size_t>(lines.size()));
-        for (const qsizetype i : order)
-            sorted.append(lines.at(i));
+        // The lines are taken all over the list: each one asked for some
+        // steps ahead, so that the waits on memory overlap.
+        constexpr qsizetype kAhead = 16;
+        for (qsizetype k = 0; k < order.size(); ++k) {
+            if (k + kAhead < order.size())
+                __builtin_prefetch(lines.constData() + order[k + kAhead]);
+            sorted.append(lines.at(order[k]));
+        }
         lines = std::move(sorted);
     }
     cache_->lastEntries.resize(entries.size());

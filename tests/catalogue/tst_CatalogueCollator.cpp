@@ -305,6 +305,27 @@ private slots:
         }
     }
 
+    // A list large enough to be sorted on two cores orders as QCollator
+    // orders it, also where a third of its lines tie deep into their keys.
+    void LargeListsOrderAsQCollator() {
+        QFETCH_GLOBAL(QLocale, locale);
+        QFETCH_GLOBAL(QLocale, reference);
+        const QList<QByteArray> lines = MixedLines(50000, 5);
+        CatalogueCollator collator(locale);
+        QByteArray failure;
+        QVERIFY2(FollowsReference(lines, collator.Order(lines), reference, failure),
+                 failure.constData());
+        const auto textAt = [&lines](qsizetype i, QByteArray& out) { out = lines[i]; };
+        QVERIFY2(
+            FollowsReference(lines, collator.OrderOnce(lines.size(), textAt), reference, failure),
+            failure.constData());
+        QList<QByteArray> sorted = lines;
+        QVERIFY(collator.Sort(sorted));
+        QList<qsizetype> identity(sorted.size());
+        std::iota(identity.begin(), identity.end(), qsizetype{0});
+        QVERIFY2(FollowsReference(sorted, identity, reference, failure), failure.constData());
+    }
+
     // Lines of a hundred kilobytes that differ only near their ends (their
     // whole keys decide) order as QCollator orders them.
     void LongLinesOrderAsQCollator() {

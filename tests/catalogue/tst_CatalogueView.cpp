@@ -440,6 +440,34 @@ private slots:
         }
     }
 
+    // The first view after loading keys the tree's texts on a second core
+    // while the rows are read; in either order of the file's lines it
+    // equals the reference, lines twice and lines out of place included.
+    void FirstViewInEitherOrderEqualsTheReference_data() {
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("generated order") << false;
+        QTest::newRow("saved order, a few lines appended") << true;
+    }
+    void FirstViewInEitherOrderEqualsTheReference() {
+        QFETCH(bool, saved);
+        CatalogueGenerator generator(7, 250);
+        Lines lines = generator.Lines(6000);
+        lines.append(lines[10]);
+        const ReferenceCatalogueView reference;
+        if (saved) {
+            reference.Compute(lines, false, 0, {});
+            for (int i = 0; i < 5; ++i)
+                lines.append(generator.NextRecordLine());
+            lines.append(lines[3000]);
+        }
+        const CatalogueView view = ComputeCatalogueView(ListOf(lines), false, 0, {});
+        const CatalogueView expected = reference.Compute(lines, false, 0, {});
+        QCOMPARE(Cells(view, 5), Cells(expected, 5));
+        QCOMPARE(GroupTexts(view), GroupTexts(expected));
+        for (qsizetype g = 0; g < view.Groups.size(); ++g)
+            QCOMPARE(view.Groups[g].Titles, expected.Groups[g].Titles);
+    }
+
     // Rounds of edits that replace most lines make the key cache drop the
     // keys of lines gone; the tree's order, which keeps its keys with the
     // lines', stays that of a fresh view.

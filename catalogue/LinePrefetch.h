@@ -3,8 +3,6 @@
 #include <QByteArray>
 #include <QList>
 
-#include <algorithm>
-
 // Sorted lines point all over the bytes of the file they were read from, so
 // a pass over them in order waits on memory at nearly every line. Asking
 // for the bytes of a line some steps ahead lets those waits overlap: at a
@@ -16,19 +14,23 @@ public:
     static constexpr qsizetype kAhead = 16;
 
     // Asks for the bytes of lines[i + kAhead], when there is such a line.
-    static void Ahead(const QList<QByteArray>& lines, qsizetype i) {
+    // Always inlined: as a call, the optimiser takes it for a function
+    // without effect (a prefetch changes nothing) and drops it.
+    [[gnu::always_inline]] static void Ahead(const QList<QByteArray>& lines, qsizetype i) {
         const qsizetype j = i + kAhead;
         if (j >= lines.size())
             return;
         const QByteArray& line = lines.at(j);
         const char* bytes = line.constData();
-        const qsizetype size = std::min<qsizetype>(line.size(), kBytes);
-        for (qsizetype at = 0; at < size; at += kCacheLine)
-            __builtin_prefetch(bytes + at);
+        __builtin_prefetch(bytes);
+        if (line.size() > kCacheLine)
+            __builtin_prefetch(bytes + kCacheLine);
+        if (line.size() > 2 * kCacheLine)
+            __builtin_prefetch(bytes + 2 * kCacheLine);
     }
 
 private:
+    // The first three cache lines of a line are enough: its fields lie
+    // there but for long memos.
     static constexpr qsizetype kCacheLine = 64;
-    // The first bytes are enough: a line's fields lie there but for long memos.
-    static constexpr qsizetype kBytes = 192;
 };

@@ -8,6 +8,23 @@
 # With E2E_SHOTS=<folder> it leaves screenshots there.
 set -euo pipefail
 
+# Once, in a clean run, the window manager never framed the first window
+# (the window shown, no frame for 30 s): that is the X set-up failing, not
+# the program, so such a run is made once more on a fresh server. Any other
+# failure, or the same one again, fails the test.
+if [ -z "${E2E_TRY:-}" ]; then
+    first=$(mktemp)
+    status=0
+    E2E_TRY=1 "$0" "$@" 2>&1 | tee "$first" || status=$?
+    if [ "$status" -ne 0 ] && grep -qx 'FAIL: no frame' "$first" && ! grep -q '^ok: ' "$first"; then
+        rm -f "$first"
+        echo "no window framed: once more on a fresh X server"
+        E2E_TRY=2 exec "$0" "$@"
+    fi
+    rm -f "$first"
+    exit "$status"
+fi
+
 exe=$1
 shots=${E2E_SHOTS:-}
 work=$(mktemp -d)

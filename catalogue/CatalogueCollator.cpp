@@ -1,5 +1,6 @@
 #include "CatalogueCollator.h"
 
+#include "LinePrefetch.h"
 #include "LinesDiff.h"
 #include "TextCodec.h"
 #include <core/AheadWork.h>
@@ -990,12 +991,11 @@ bool CatalogueCollator::Sort(QList<QByteArray>& lines) {
     if (changed) {
         QList<QByteArray> sorted;
         HeapReuse::ReserveLarge(sorted, static_cast<size_t>(lines.size()));
-        // The lines are taken all over the list: each one asked for some
-        // steps ahead, so that the waits on memory overlap.
-        constexpr qsizetype kAhead = 16;
+        // The lines are taken all over the list: each one asked for as far
+        // ahead as the passes over the lines' bytes ask for theirs.
         for (qsizetype k = 0; k < order.size(); ++k) {
-            if (k + kAhead < order.size())
-                __builtin_prefetch(lines.constData() + order[k + kAhead]);
+            if (k + LinePrefetch::kAhead < order.size())
+                __builtin_prefetch(lines.constData() + order[k + LinePrefetch::kAhead]);
             sorted.append(lines.at(order[k]));
         }
         lines = std::move(sorted);

@@ -1,6 +1,7 @@
 #include "CatalogueFile.h"
 
 #include "FileSnapshot.h"
+#include "FileTimeResolution.h"
 #include "LinePrefetch.h"
 #include "SharedPiece.h"
 
@@ -152,6 +153,10 @@ void CatalogueFile::Save(const QList<QByteArray>& lines) {
     RememberWritten(file.Written(), bytes, tail_);
 }
 
+qint64 CatalogueFile::TimeResolution() const {
+    return FileTimeResolution::Of(path_);
+}
+
 bool CatalogueFile::ChangedOnDisk() const {
     struct stat status;
     if (::stat(QFile::encodeName(path_).constData(), &status) != 0)
@@ -166,7 +171,7 @@ bool CatalogueFile::StillHolds(struct stat* status) const {
     *status = seen.Status();
     if (!seen.WasRead() || !stamp_.SameBytes(seen.Digest()))
         return false;
-    stamp_ = FileStamp(seen.Status(), seen.Digest(), seen.SeenAtNs());
+    stamp_ = FileStamp(seen.Status(), seen.Digest(), seen.SeenAtNs(), TimeResolution());
     return true;
 }
 
@@ -177,7 +182,7 @@ bool CatalogueFile::Holds(const FileSnapshot& snapshot) const {
         return true;
     if (!stamp_.SameBytes(snapshot.Bytes()))
         return false;
-    stamp_ = FileStamp(snapshot.Status(), snapshot.Bytes(), snapshot.SeenAtNs());
+    stamp_ = FileStamp(snapshot.Status(), snapshot.Bytes(), snapshot.SeenAtNs(), TimeResolution());
     return true;
 }
 
@@ -185,7 +190,7 @@ void CatalogueFile::RememberRead(const FileSnapshot& snapshot, QByteArray tail) 
     unreadable_ = false;
     tail_ = std::move(tail);
     encoding_ = TextEncodingMark::Of(snapshot.Bytes());
-    stamp_ = FileStamp(snapshot.Status(), snapshot.Bytes(), snapshot.SeenAtNs());
+    stamp_ = FileStamp(snapshot.Status(), snapshot.Bytes(), snapshot.SeenAtNs(), TimeResolution());
 }
 
 void CatalogueFile::RememberWritten(const struct stat& status, QByteArrayView bytes,
@@ -198,5 +203,5 @@ void CatalogueFile::RememberWritten(const struct stat& status, const FileDigest&
     unreadable_ = false;
     tail_ = std::move(tail);
     encoding_ = encoding;
-    stamp_ = FileStamp(status, digest, FileSnapshot::NowNs());
+    stamp_ = FileStamp(status, digest, FileSnapshot::NowNs(), TimeResolution());
 }

@@ -88,6 +88,7 @@ public:
 
 private:
     [[noreturn]] void FailUnreadable();
+    qint64 TimeResolution() const;
 
     QString path_;
     QByteArray tail_;

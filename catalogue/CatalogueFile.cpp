@@ -10,11 +10,15 @@
 #include <core/EFOpenError.h>
 #include <core/EWriteError.h>
 #include <core/HeapReuse.h>
+#include <core/SplitWork.h>
 
 #include <QFile>
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -54,30 +58,57 @@ QList<QByteArray> CatalogueFile::SplitLines(const QByteArray& fileBytes, QByteAr
 
 namespace {
 
-// The bytes of a file of lines, piece by piece: the mark of the encoding,
-// every line with its CR LF, the bytes from a NUL on.
+// The bytes from..to of a file of lines, piece by piece: the mark of the
+// encoding, every line with its CR LF, the bytes from a NUL on. The lines
+// before from are passed over by their sizes, without reading their bytes.
 template <typename Put>
-void PutFile(const QList<QByteArray>& lines, TextEncoding encoding, QByteArrayView tail, Put put) {
-    put(TextEncodingMark::For(encoding));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+void PutFile(const QList<QByteArray>& lines, TextEncoding encoding, QByteArrayView tail,
+             qsizetype from, qsizetype to, Put put) {
+    qsizetype at = 0; // where the next piece begins in the file
+    const auto piece = [&](QByteArrayView bytes) {
+        const qsizetype end = at + bytes.size();
+        if (end > from && at < to) {
+            const qsizetype first = qMax(from - at, qsizetype{0});
+            put(bytes.sliced(first, qMin(end, to) - at - first));
+        }
+        at = end;
+        return at < to;
+    };
+    if (!piece(TextEncodingMark::For(encoding)))
+        return;
+    qsizetype i = 0;
+    for (; i < lines.size() && at + lines[i].size() + 2 <= from; ++i)
+        at += lines[i].size() + 2;
+    for (; i < lines.size(); ++i) {
         LinePrefetch::Ahead(lines, i);
-        put(lines[i]);
-        put("\r\n");
+        if (!piece(lines[i]) || !piece("\r\n"))
+            return;
     }
-    put(tail);
+    piece(tail);
 }
+
+qsizetype FileSize(const QList<QByteArray>& lines, TextEncoding encoding, QByteArrayView tail) {
+    qsizetype size = TextEncodingMark::For(encoding).size() + tail.size();
+    for (const QByteArray& line : lines)
+        size += line.size() + 2;
+    return size;
+}
+
+// Below this many chunks a save's file is written by one thread.
+constexpr size_t kChunksForTwoThreads = 16;
+// How many chunks are written before they are sent on to the disk.
+constexpr size_t kChunksPerWriteback = 16;
 
 } // namespace
 
 QByteArray CatalogueFile::JoinLines(const QList<QByteArray>& lines, TextEncoding encoding,
                                     QByteArrayView tail) {
     // One buffer of the file's size, filled once.
-    qsizetype size = 0;
-    PutFile(lines, encoding, tail, [&size](QByteArrayView bytes) { size += bytes.size(); });
+    const qsizetype size = FileSize(lines, encoding, tail);
     QByteArray text(size, Qt::Uninitialized);
     HeapReuse::PreferLargePages(text.constData(), static_cast<size_t>(size));
     char* out = text.data();
-    PutFile(lines, encoding, tail, [&out](QByteArrayView bytes) {
+    PutFile(lines, encoding, tail, 0, size, [&out](QByteArrayView bytes) {
         if (!bytes.isEmpty())
             std::memcpy(out, bytes.data(), static_cast<size_t>(bytes.size()));
         out += bytes.size();
@@ -88,30 +119,54 @@ QByteArray CatalogueFile::JoinLines(const QList<QByteArray>& lines, TextEncoding
 bool CatalogueFile::WriteLines(int fd, const QList<QByteArray>& lines, TextEncoding encoding,
                                QByteArrayView tail, FileDigest& digest) {
     // A chunk at a time: a large catalogue's save holds no copy of the
-    // file, and the digest takes the chunks as they are written.
-    QByteArray chunk(FileDigest::kChunk, Qt::Uninitialized);
-    qsizetype used = 0;
-    bool written = true;
-    digest = FileDigest();
-    const auto flush = [&] {
-        const QByteArrayView full(chunk.constData(), used);
-        digest.Add(full);
-        written = written && AtomicFile::WriteAll(fd, full);
-        used = 0;
-    };
-    PutFile(lines, encoding, tail, [&](QByteArrayView bytes) {
-        while (!bytes.isEmpty()) {
-            const qsizetype n = std::min(bytes.size(), FileDigest::kChunk - used);
-            std::memcpy(chunk.data() + used, bytes.data(), static_cast<size_t>(n));
-            used += n;
-            bytes = bytes.sliced(n);
-            if (used == FileDigest::kChunk)
-                flush();
-        }
+    // file, and the digest takes the chunks as they are written. A large
+    // file is written in two halves at once, each chunk at its place: most
+    // of the time goes into gathering the lines' bytes from all over memory.
+    const qint64 start = ::lseek(fd, 0, SEEK_CUR);
+    if (start < 0)
+        return false;
+    const qsizetype size = FileSize(lines, encoding, tail);
+    constexpr qsizetype kChunk = FileDigest::kChunk;
+    const auto chunks = static_cast<size_t>((size + kChunk - 1) / kChunk);
+    std::vector<size_t> hashes(chunks);
+    bool written[SplitWork::kParts] = {true, true};
+    SplitWork::Run(chunks, kChunksForTwoThreads, [&](size_t part, size_t first, size_t last) {
+        QByteArray chunk(kChunk, Qt::Uninitialized);
+        qsizetype used = 0;
+        size_t index = first;
+        size_t unsent = first;
+        const auto flush = [&] {
+            const QByteArrayView full(chunk.constData(), used);
+            hashes[index] = FileDigest::ChunkHash(full);
+            written[part] =
+                written[part] && AtomicFile::WriteAllAt(fd, full, start + qint64(index) * kChunk);
+            ++index;
+            used = 0;
+            if (index - unsent == kChunksPerWriteback) {
+                AtomicFile::StartWriteback(fd, start + qint64(unsent) * kChunk,
+                                           qint64(index - unsent) * kChunk);
+                unsent = index;
+            }
+        };
+        const qsizetype from = qsizetype(first) * kChunk;
+        PutFile(lines, encoding, tail, from, qMin(qsizetype(last) * kChunk, size),
+                [&](QByteArrayView bytes) {
+                    while (!bytes.isEmpty()) {
+                        const qsizetype n = std::min(bytes.size(), kChunk - used);
+                        std::memcpy(chunk.data() + used, bytes.data(), static_cast<size_t>(n));
+                        used += n;
+                        bytes = bytes.sliced(n);
+                        if (used == kChunk)
+                            flush();
+                    }
+                });
+        if (used > 0)
+            flush();
     });
-    if (used > 0)
-        flush();
-    return written;
+    digest = FileDigest();
+    for (size_t i = 0; i < chunks; ++i)
+        digest.AddHashed(hashes[i], qMin(kChunk, size - qsizetype(i) * kChunk));
+    return written[0] && written[1] && ::lseek(fd, start + size, SEEK_SET) >= 0;
 }
 
 void CatalogueFile::FailUnreadable() {

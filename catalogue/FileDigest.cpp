@@ -35,9 +35,13 @@ bool FileDigest::OfFile(int fd, FileDigest& digest) {
     }
 }
 
-void FileDigest::Add(QByteArrayView chunk) {
-    // The same seeds in every run's stamps: they are compared only within
+size_t FileDigest::ChunkHash(QByteArrayView chunk) {
+    // The same seed in every run's stamps: they are compared only within
     // one run.
-    hash_ = qHash(chunk, hash_);
-    size_ += chunk.size();
+    return qHash(chunk, size_t{0});
+}
+
+void FileDigest::AddHashed(size_t chunkHash, qsizetype chunkSize) {
+    hash_ = qHashMulti(size_t{0}, hash_, chunkHash);
+    size_ += chunkSize;
 }

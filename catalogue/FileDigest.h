@@ -4,8 +4,10 @@
 #include <QtGlobal>
 
 // The hash of a file's bytes that its stamp keeps, taken a chunk at a time
-// (each chunk's hash seeds the next), so that a large catalogue can be
-// hashed as it is written or read back without holding its bytes whole.
+// (each chunk hashed on its own, the chunks' hashes folded in the file's
+// order), so that a large catalogue can be hashed as it is written or read
+// back without holding its bytes whole, and its chunks hashed by two
+// threads at once.
 // Feed it whole chunks of kChunk bytes; only the last may be shorter. A
 // chunk is small enough to stay in the heap: a block of a megabyte would be
 // mapped afresh, and its pages faulted in, for every save and every check.
@@ -19,7 +21,10 @@ public:
     // chunk at a time; false when a read fails.
     static bool OfFile(int fd, FileDigest& digest);
 
-    void Add(QByteArrayView chunk);
+    void Add(QByteArrayView chunk) { AddHashed(ChunkHash(chunk), chunk.size()); }
+    // A chunk hashed apart (ChunkHash), taken in at its place in the file.
+    static size_t ChunkHash(QByteArrayView chunk);
+    void AddHashed(size_t chunkHash, qsizetype chunkSize);
     qint64 Size() const { return size_; }
     size_t Hash() const { return hash_; }
 

@@ -229,6 +229,28 @@ bool AtomicFile::WriteAll(int fd, QByteArrayView bytes) {
     return true;
 }
 
+bool AtomicFile::WriteAllAt(int fd, QByteArrayView bytes, qint64 offset) {
+    const char* p = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::pwrite(fd, p, size_t(left), off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        left -= n;
+        offset += n;
+    }
+    return true;
+}
+
+void AtomicFile::StartWriteback(int fd, qint64 offset, qint64 length) {
+    // Only a hint: the fsync of the commit still decides whether the bytes
+    // are on the disk.
+    ::sync_file_range(fd, off_t(offset), off_t(length), SYNC_FILE_RANGE_WRITE);
+}
+
 AtomicFile::Failure AtomicFile::Commit(QByteArrayView bytes) {
     return Commit([bytes](int fd) { return WriteAll(fd, bytes); });
 }

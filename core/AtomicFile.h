@@ -70,6 +70,13 @@ public:
     [[nodiscard]] Failure Commit(const std::function<bool(int fd)>& write);
     // Writes all the bytes to fd, going on after short writes and signals.
     static bool WriteAll(int fd, QByteArrayView bytes);
+    // The same at offset, leaving fd's position as it was (two threads may
+    // write parts of one file at once).
+    static bool WriteAllAt(int fd, QByteArrayView bytes, qint64 offset);
+    // Starts putting length bytes of fd from offset on the disk, without
+    // waiting: a large file's pages go out while the rest is still being
+    // written, and the sync at the end waits for less.
+    static void StartWriteback(int fd, qint64 offset, qint64 length);
     // After a successful Commit: the file written, as it now stands in the
     // file's place (the rename keeps its inode, size and modification time).
     const struct stat& Written() const { return written_; }

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "OrdinaryUser.h"
 #include "StoreTestSupport.h"
 #include <catalogue/CatalogueFile.h>
@@ -43,6 +44,38 @@ private slots:
         QTest::newRow("a chunk and a byte") << perChunk << 1022 << false << QByteArray("\0", 1);
         QTest::newRow("lines across chunks") << 3000 << 997 << true << QByteArray("\0after", 6);
         QTest::newRow("one line longer than a chunk") << 2 << chunk + 3 << false << QByteArray();
+        // Large enough to be written in two halves at once.
+        QTest::newRow("five megabytes") << 5000 << 1021 << true << QByteArray("\0after", 6);
+        QTest::newRow("lines longer than the halves")
+            << 3 << 7 * chunk + 5 << false << QByteArray();
+    }
+
+    // A write that fails in either half fails the whole: nothing is taken
+    // for written that is not.
+    void StreamedLinesFailWhereTheFileCannotGrow_data() {
+        QTest::addColumn<double>("limitAt");
+        QTest::newRow("in the first half") << 0.25;
+        QTest::newRow("in the second half") << 0.75;
+        QTest::newRow("at the last byte") << 1.0;
+    }
+
+    void StreamedLinesFailWhereTheFileCannotGrow() {
+        QFETCH(double, limitAt);
+        QList<QByteArray> lines(6000, QByteArray(1000, 'x'));
+        const qsizetype size = CatalogueFile::JoinLines(lines).size();
+        const QString path = dir_.filePath(QStringLiteral("limited"));
+        const int fd =
+            ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+        QVERIFY(fd >= 0);
+        bool written = true;
+        {
+            const FileSizeLimit limit(rlim_t(size * limitAt) - 1);
+            QVERIFY(limit.Ok());
+            FileDigest digest;
+            written = CatalogueFile::WriteLines(fd, lines, TextEncoding::ShiftJis, {}, digest);
+        }
+        ::close(fd);
+        QVERIFY(!written);
     }
 
     void StreamedLinesAreTheJoinedBytes() {

@@ -1,7 +1,7 @@
 #include "FixedRowDelegate.h"
 
 FixedRowDelegate::FixedRowDelegate(int itemHeight, int indentStep, QObject* parent)
-    : QStyledItemDelegate(parent), itemHeight_(itemHeight), indentStep_(indentStep) {}
+    : TextItemDelegate(parent), itemHeight_(itemHeight), indentStep_(indentStep) {}
 
 QSize FixedRowDelegate::sizeHint(const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const {
@@ -15,5 +15,5 @@ void FixedRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                              const QModelIndex& index) const {
     QStyleOptionViewItem shifted(option);
     shifted.rect.setLeft(option.rect.left() + index.data(IndentRole).toInt() * indentStep_);
-    QStyledItemDelegate::paint(painter, shifted, index);
+    TextItemDelegate::paint(painter, shifted, index);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "TextItemDelegate.h"
 
 // Draws list entries at a fixed item height, each indented by the level it
 // carries in IndentRole (the directory list's path steps).
-class FixedRowDelegate : public QStyledItemDelegate {
+class FixedRowDelegate : public TextItemDelegate {
     Q_OBJECT
 public:
     static constexpr int IndentRole = Qt::UserRole + 1;

@@ -1,6 +1,7 @@
 #include "FrozenColumnView.h"
 
 #include "GridHeader.h"
+#include "TextItemDelegate.h"
 
 #include <QScrollBar>
 
@@ -8,6 +9,7 @@ FrozenColumnView::FrozenColumnView(QTableView* grid, GridHeader* header)
     : QTableView(grid), grid_(grid) {
     setHorizontalHeader(header);
     setModel(grid->model());
+    setItemDelegate(new TextItemDelegate(this));
     setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

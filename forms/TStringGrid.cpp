@@ -4,6 +4,7 @@
 #include "GridHeader.h"
 #include "StringGridModel.h"
 #include "TApplication.h"
+#include "TextItemDelegate.h"
 #include <core/Exception.h>
 
 #include <QApplication>
@@ -30,6 +31,7 @@ TStringGrid::TStringGrid(QWidget* parent)
       header_(new GridHeader(this)), frozenHeader_(new GridHeader(this)) {
     setHorizontalHeader(header_);
     setModel(model_);
+    setItemDelegate(new TextItemDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

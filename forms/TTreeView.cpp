@@ -1,6 +1,7 @@
 #include "TTreeView.h"
 
 #include "TApplication.h"
+#include "TextItemDelegate.h"
 #include "TwoLevelTreeModel.h"
 
 #include <QHeaderView>
@@ -10,6 +11,7 @@
 TTreeView::TTreeView(QWidget* parent)
     : QTreeView(parent), TControl(this), model_(new TwoLevelTreeModel(this)) {
     setModel(model_);
+    setItemDelegate(new TextItemDelegate(this));
     setHeaderHidden(true);
     setIndentation(19);
     setRootIsDecorated(true);

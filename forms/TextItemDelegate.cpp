@@ -1,0 +1,60 @@
+#include "TextItemDelegate.h"
+
+#include <QApplication>
+#include <QPainter>
+
+namespace {
+
+bool OneLineOfText(const QStyleOptionViewItem& item) {
+    constexpr auto kOther = QStyleOptionViewItem::HasCheckIndicator |
+                            QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::WrapText;
+    return !(item.features & kOther) && !(item.state & QStyle::State_Editing) &&
+           !item.text.contains(QChar::LineSeparator);
+}
+
+QPalette::ColorGroup ColorGroupOf(const QStyleOptionViewItem& item) {
+    if (!(item.state & QStyle::State_Enabled))
+        return QPalette::Disabled;
+    return item.state & QStyle::State_Active ? QPalette::Normal : QPalette::Inactive;
+}
+
+} // namespace
+
+void TextItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
+    QStyleOptionViewItem item(option);
+    initStyleOption(&item, index);
+    if (!OneLineOfText(item)) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    const QWidget* widget = item.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    const QPalette::ColorGroup group = ColorGroupOf(item);
+    const bool selected = item.state & QStyle::State_Selected;
+    painter->save();
+    painter->setClipRect(item.rect);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &item, painter, widget);
+    if (!item.text.isEmpty()) {
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect textRect = item.rect.adjusted(margin, 0, -margin, 0);
+        painter->setFont(item.font);
+        painter->setPen(
+            item.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(
+            textRect,
+            int(QStyle::visualAlignment(item.direction, item.displayAlignment)) |
+                Qt::TextSingleLine,
+            item.fontMetrics.elidedText(item.text, item.textElideMode, textRect.width()));
+    }
+    if (item.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(item);
+        focus.rect = style->subElementRect(QStyle::SE_ItemViewItemFocusRect, &item, widget);
+        focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+        focus.backgroundColor =
+            item.palette.color(group, selected ? QPalette::Highlight : QPalette::Window);
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+    }
+    painter->restore();
+}

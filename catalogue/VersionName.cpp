@@ -54,22 +54,33 @@ std::optional<VersionName::Parsed> VersionName::Parse(const QString& name) const
     if (!name.startsWith(stem_ + QLatin1Char('-')) || !name.endsWith(kExtension) ||
         name.size() < prefix + kTimeLength + kExtension.size())
         return std::nullopt;
-    const QString timeText = name.mid(prefix, kTimeLength);
+    const QStringView timeText = QStringView(name).mid(prefix, kTimeLength);
     for (qsizetype i = 0; i < timeText.size(); ++i) {
         const QChar c = timeText[i];
         if (i == 8 ? c != u'-' : (c < u'0' || c > u'9'))
             return std::nullopt;
     }
-    const QDateTime time = QDateTime::fromString(timeText, kTimeFormat);
-    if (!time.isValid())
+    // Read digit by digit: every save lists the versions twice, and the
+    // general parser of dates and times took most of the time that costs.
+    const auto number = [&timeText](qsizetype at, qsizetype length) {
+        int value = 0;
+        for (qsizetype i = at; i < at + length; ++i)
+            value = value * 10 + (timeText[i].unicode() - u'0');
+        return value;
+    };
+    const QDate date(number(0, 4), number(4, 2), number(6, 2));
+    const QTime clock(number(9, 2), number(11, 2), number(13, 2));
+    const QDateTime time(date, clock);
+    // A date or time that does not exist (a 31st of a short month, a local
+    // time skipped by a change of clocks) is no version's name.
+    if (!date.isValid() || !clock.isValid() || !time.isValid() || time.date() != date ||
+        time.time() != clock)
         return std::nullopt;
     const QStringView suffix = QStringView(name).mid(
         prefix + kTimeLength, name.size() - prefix - kTimeLength - kExtension.size());
     const std::optional<int> sequence = ParseSequence(suffix);
-    if (!sequence)
-        return std::nullopt;
     // Only the name this time and sequence give: one spelling per version.
-    if (Format(time, *sequence) != name)
+    if (!sequence || SequenceSuffix(*sequence) != suffix)
         return std::nullopt;
     return Parsed{time, *sequence};
 }

@@ -214,21 +214,6 @@ AtomicFile::Failure AtomicFile::Begin() {
     return Failure::None;
 }
 
-bool AtomicFile::WriteAll(int fd, QByteArrayView bytes) {
-    const char* p = bytes.data();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= n;
-    }
-    return true;
-}
-
 bool AtomicFile::WriteAllAt(int fd, QByteArrayView bytes, qint64 offset) {
     const char* p = bytes.data();
     qsizetype left = bytes.size();
@@ -252,7 +237,7 @@ void AtomicFile::StartWriteback(int fd, qint64 offset, qint64 length) {
 }
 
 AtomicFile::Failure AtomicFile::Commit(QByteArrayView bytes) {
-    return Commit([bytes](int fd) { return WriteAll(fd, bytes); });
+    return Commit([bytes](int fd) { return WriteAllAt(fd, bytes, 0); });
 }
 
 AtomicFile::Failure AtomicFile::Commit(const std::function<bool(int fd)>& write) {

@@ -68,10 +68,9 @@ public:
     // The same with the bytes that write puts into the new file's descriptor
     // (false when a write failed): a large file need not be held whole.
     [[nodiscard]] Failure Commit(const std::function<bool(int fd)>& write);
-    // Writes all the bytes to fd, going on after short writes and signals.
-    static bool WriteAll(int fd, QByteArrayView bytes);
-    // The same at offset, leaving fd's position as it was (two threads may
-    // write parts of one file at once).
+    // Writes all the bytes to fd at offset, going on after short writes and
+    // signals; fd's position stays as it was (two threads may write parts of
+    // one file at once).
     static bool WriteAllAt(int fd, QByteArrayView bytes, qint64 offset);
     // Starts putting length bytes of fd from offset on the disk, without
     // waiting: a large file's pages go out while the rest is still being

@@ -4,10 +4,10 @@
 
 // Draws an item that shows one line of text as the style draws any item:
 // its panel (background, selection), the text elided to the cell in the
-// item's colours, the focus frame. The text is laid out once; the style's
-// generic path lays it out three times (to place it, to elide it, to draw
-// it), and the grid and the tree repaint dozens of cells on every
-// keystroke and every save. Items with an icon, a check box or more than
+// item's colours, the focus frame. The text is laid out twice (to elide it
+// and to draw it); the style's generic path lays it out three times (to
+// place it as well), and the grid and the tree repaint dozens of cells on
+// every keystroke and every save. Items with an icon, a check box or more than
 // one line are drawn by the style itself.
 class TextItemDelegate : public QStyledItemDelegate {
     Q_OBJECT

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSet>
 
 #include <algorithm>
 
@@ -41,34 +42,6 @@ QStringList RecordRow(const MissingRecord& record) {
     const TextCodec codec(record.Encoding);
     return {codec.Decode(fields.Artist).trimmed(), codec.Decode(fields.Title).trimmed(),
             record.Path};
-}
-
-// The folder that moved: the chosen record's own folder or one above it,
-// whichever the files are found again under newFolder (the user may pick the
-// new place of the artist's folder or of the whole collection). The chosen
-// record's file may be gone for good: then other missing records tell.
-QString MovedFolder(const MissingRecord& chosen, const QList<MissingRecord>& missing,
-                    const QString& newFolder) {
-    const QString chosenFolder = QFileInfo(chosen.Path).path();
-    const auto holdsChosen = [&chosenFolder](const QString& dir) {
-        return chosenFolder == dir || chosenFolder.startsWith(dir + QLatin1Char('/'));
-    };
-    // A few hundred records tell as well as all of them, without a long wait.
-    constexpr qsizetype kTried = 200;
-    QList<const MissingRecord*> tried{&chosen};
-    for (qsizetype i = 0; i < missing.size() && tried.size() < kTried; ++i)
-        tried << &missing[i];
-    for (const MissingRecord* record : tried) {
-        QString relative = QFileInfo(record->Path).fileName();
-        for (QString dir = QFileInfo(record->Path).path();
-             dir.size() > 1 && dir.contains(QLatin1Char('/'));) {
-            if (holdsChosen(dir) && QFileInfo(newFolder + QLatin1Char('/') + relative).isFile())
-                return dir;
-            relative = QFileInfo(dir).fileName() + QLatin1Char('/') + relative;
-            dir = QFileInfo(dir).path();
-        }
-    }
-    return chosenFolder;
 }
 
 } // namespace
@@ -131,18 +104,10 @@ void LibraryTools::ImportFolder(const QString& start) {
          buttons});
     if (choice.button != 0)
         return;
-    // Another copy may have added some of these files while the user looked
-    // the list over: the save takes its records in, so they are left out here.
-    QList<CatalogueChange> changes = preview.Changes();
-    if (list_.ChangedOnDisk()) {
-        list_.Reload();
-        const CataloguedPaths now(list_.Lines(), list_.Encoding());
-        changes.removeIf([&now](const CatalogueChange& change) {
-            const std::optional<ScoreRecord> record = TryParseRecordLine(change.newLine);
-            return record && now.ContainsStored(record->ScorePath);
-        });
-    }
-    save_(changes, QStringLiteral("%1 件の楽譜を登録しました").arg(Count(changes.size())));
+    // Another copy may add some of these files while the user looks the list
+    // over: the save leaves out each file the catalogue has by then.
+    save_(preview.Changes(),
+          QStringLiteral("%1 件の楽譜を登録しました").arg(Count(preview.Lines.size())));
 }
 
 void LibraryTools::CheckScores(const QString& start) {
@@ -229,7 +194,29 @@ void LibraryTools::RelinkByFolder(const QList<MissingRecord>& missing, const Mis
         StartFolder(start));
     if (newFolder.isEmpty())
         return;
-    const QString oldFolder = MovedFolder(chosen, missing, newFolder);
+    // The folder picked may be the new place of the record's own folder or
+    // of one above it: the records found tell which, else the user.
+    const QList<MovedFolderCandidate> candidates =
+        PrefixRelink::MovedFolders(chosen, missing, newFolder, &PathOnDisk::Resolve);
+    QString oldFolder =
+        candidates.isEmpty() ? QFileInfo(chosen.Path).path() : candidates.front().OldFolder;
+    if (candidates.size() > 1) {
+        QList<QStringList> rows;
+        for (const MovedFolderCandidate& candidate : candidates)
+            rows << QStringList{candidate.OldFolder + QStringLiteral(" → ") + newFolder,
+                                candidate.Example};
+        const int picked = Application().ChooseRow(
+            QStringLiteral("移動したフォルダー"),
+            QStringLiteral("%1 に移動したのはどのフォルダーですか。どれとしても同じ数の楽譜が"
+                           "見つかるため、決められません。わからないときは「閉じる」を押すと、"
+                           "何も変えません。")
+                .arg(newFolder),
+            {QStringLiteral("移動前 → 移動先"), QStringLiteral("見つかった楽譜の例")}, rows,
+            QStringLiteral("このフォルダーにする(&U)"));
+        if (picked < 0)
+            return;
+        oldFolder = candidates[picked].OldFolder;
+    }
     ScanControl control;
     PrefixRelinkPlan plan;
     Application().RunWithProgress(
@@ -268,31 +255,65 @@ void LibraryTools::RelinkByName(const QList<MissingRecord>& missing, const QStri
         [&] { control.Cancel(); });
     if (plan.Cancelled || control.Cancelled())
         return;
-    // A name found more than once: the user says which file it is.
     QList<RelinkProposal> proposals = plan.Proposals;
     QList<RelinkRefusal> refused = plan.Refused;
     QList<MissingRecord> stillMissing = plan.StillMissing;
+    const auto link = [&](const MissingRecord& record, const QString& path) {
+        try {
+            proposals << Relink::Propose(record, path);
+        } catch (const Exception& e) {
+            refused << RelinkRefusal{record, path, e.Message()};
+        }
+    };
+    // A name found more than once: the user says which file it is. A file
+    // picked for one record is not offered for the next.
+    QSet<QString> picked;
     for (const AmbiguousRecord& ambiguous : std::as_const(plan.Ambiguous)) {
+        QList<NameCandidate> offered;
+        for (const NameCandidate& candidate : ambiguous.Candidates) {
+            if (!picked.contains(candidate.Path))
+                offered << candidate;
+        }
         QList<QStringList> rows;
-        for (const NameCandidate& candidate : ambiguous.Candidates)
+        for (const NameCandidate& candidate : std::as_const(offered))
             rows << QStringList{candidate.Path,
                                 QLocale(QLocale::Japanese).formattedDataSize(candidate.Size)};
-        const int chosen = Application().ChooseRow(
-            QStringLiteral("同じ名前のファイルがあります"),
-            QStringLiteral("%1 の楽譜はどれですか。わからないときは「閉じる」を押すと、"
-                           "この記録はそのままにします。")
-                .arg(ambiguous.Record.Path),
-            {QStringLiteral("ファイル"), QStringLiteral("大きさ")}, rows,
-            QStringLiteral("このファイルにする(&U)"));
+        const int chosen =
+            offered.isEmpty()
+                ? -1
+                : Application().ChooseRow(
+                      QStringLiteral("同じ名前のファイルがあります"),
+                      QStringLiteral("%1 の楽譜はどれですか。わからないときは「閉じる」を押すと、"
+                                     "この記録はそのままにします。")
+                          .arg(ambiguous.Record.Path),
+                      {QStringLiteral("ファイル"), QStringLiteral("大きさ")}, rows,
+                      QStringLiteral("このファイルにする(&U)"));
         if (chosen < 0) {
             stillMissing << ambiguous.Record;
             continue;
         }
-        const QString path = ambiguous.Candidates[chosen].Path;
-        try {
-            proposals << Relink::Propose(ambiguous.Record, path);
-        } catch (const Exception& e) {
-            refused << RelinkRefusal{ambiguous.Record, path, e.Message()};
+        picked.insert(offered[chosen].Path);
+        link(ambiguous.Record, offered[chosen].Path);
+    }
+    // One file that several records' names lead to: the user says whose it
+    // is; the others stay missing.
+    for (const ContestedFile& contested : std::as_const(plan.Contested)) {
+        QList<QStringList> rows;
+        for (const MissingRecord& record : contested.Records)
+            rows << RecordRow(record);
+        const int chosen = Application().ChooseRow(
+            QStringLiteral("同じ名前の記録があります"),
+            QStringLiteral("%1 はどの記録の楽譜ですか。わからないときは「閉じる」を押すと、"
+                           "これらの記録はそのままにします。")
+                .arg(contested.File.Path),
+            {QStringLiteral("アーティスト"), QStringLiteral("曲名"),
+             QStringLiteral("登録されているパス")},
+            rows, QStringLiteral("この記録にする(&U)"));
+        for (qsizetype i = 0; i < contested.Records.size(); ++i) {
+            if (i == chosen)
+                link(contested.Records[i], contested.File.Path);
+            else
+                stillMissing << contested.Records[i];
         }
     }
     ReviewRelink(QStringLiteral("%1 の下で、見つかった楽譜：%2 件、まだ見つからない楽譜：%3 件、"

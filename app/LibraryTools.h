@@ -18,7 +18,9 @@ struct MissingRecord;
 class LibraryTools {
 public:
     // Saves the changes in one save and refreshes the window; done is what
-    // the status bar says afterwards.
+    // the status bar says afterwards when every change was stored (the
+    // commit may leave out a file catalogued meanwhile, and the window then
+    // says how many it stored and left out).
     using Saver = std::function<void(const QList<CatalogueChange>& changes, const QString& done)>;
 
     LibraryTools(ScoreList& list, Saver save);

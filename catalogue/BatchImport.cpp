@@ -17,7 +17,7 @@ QList<CatalogueChange> ImportPreview::Changes() const {
     QList<CatalogueChange> changes;
     changes.reserve(Lines.size());
     for (const QByteArray& line : Lines)
-        changes.append({CatalogueChange::Kind::Add, {}, line});
+        changes.append({CatalogueChange::Kind::Add, {}, line, -1, true, Encoding});
     return changes;
 }
 
@@ -26,6 +26,7 @@ ImportPreview BatchImport::Preview(const QString& root, const ScoreExtensions& e
     const ScannedFiles scan = ScoreFileScan::Run(
         root, [&extensions](const QString& name) { return extensions.Matches(name); }, control);
     ImportPreview preview;
+    preview.Encoding = catalogued.Encoding();
     if (scan.Cancelled) {
         preview.Cancelled = true;
         return preview;

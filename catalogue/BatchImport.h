@@ -34,8 +34,12 @@ struct ImportPreview {
     QStringList UnreadableFolders;
     // Cancelled: every list is empty, nothing is to be added.
     bool Cancelled = false;
+    // The encoding of the lines: the catalogue's when it was scanned.
+    TextEncoding Encoding = TextEncoding::ShiftJis;
 
-    // One Add for each line, to be committed in one save.
+    // One Add for each line, to be committed in one save; each is left out
+    // when the catalogue has its path by then (another copy may have added
+    // the file while the user looked the preview over).
     QList<CatalogueChange> Changes() const;
 };
 

@@ -7,7 +7,6 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 
 namespace {
 
@@ -24,11 +23,13 @@ QString FileName(const QString& path) {
 
 NameRelinkPlan NameRelink::Plan(const QList<MissingRecord>& missing, const QString& folder,
                                 ScanControl& control) {
-    QSet<QString> wanted;
+    // How many records want each name: a file one record wants is that
+    // record's, one that several want is asked about.
+    QHash<QString, int> wanted;
     for (const MissingRecord& record : missing) {
         const QString name = FileName(record.Path);
         if (!name.isEmpty())
-            wanted.insert(NameKey(name));
+            ++wanted[NameKey(name)];
     }
     const ScannedFiles scan = ScoreFileScan::Run(
         folder, [&wanted](const QString& name) { return wanted.contains(NameKey(name)); }, control);
@@ -41,9 +42,11 @@ NameRelinkPlan NameRelink::Plan(const QList<MissingRecord>& missing, const QStri
     QHash<QString, QStringList> found; // by name key, in path order
     for (const QString& path : scan.Files)
         found[NameKey(FileName(path))].append(path);
+    QHash<QString, qsizetype> contested; // by name key: where in plan.Contested
     for (const MissingRecord& record : missing) {
         const QString name = FileName(record.Path);
-        const QStringList paths = name.isEmpty() ? QStringList() : found.value(NameKey(name));
+        const QString key = NameKey(name);
+        const QStringList paths = name.isEmpty() ? QStringList() : found.value(key);
         if (paths.isEmpty()) {
             plan.StillMissing.append(record);
         } else if (paths.size() > 1) {
@@ -51,6 +54,13 @@ NameRelinkPlan NameRelink::Plan(const QList<MissingRecord>& missing, const QStri
             for (const QString& path : paths)
                 ambiguous.Candidates.append({path, QFileInfo(path).size()});
             plan.Ambiguous.append(ambiguous);
+        } else if (wanted.value(key) > 1) {
+            if (!contested.contains(key)) {
+                contested.insert(key, plan.Contested.size());
+                plan.Contested.append(
+                    ContestedFile{{paths.front(), QFileInfo(paths.front()).size()}, {}});
+            }
+            plan.Contested[contested.value(key)].Records.append(record);
         } else {
             try {
                 plan.Proposals.append(Relink::Propose(record, paths.front()));

@@ -22,12 +22,22 @@ struct AmbiguousRecord {
     QList<NameCandidate> Candidates; // by path
 };
 
+// A file found once whose name more than one missing record has: it is
+// none's until the user says whose it is (Relink::Propose makes that
+// record's proposal); the others stay missing.
+struct ContestedFile {
+    NameCandidate File;
+    QList<MissingRecord> Records; // in catalogue order
+};
+
 // What finding missing records by name would change; nothing is changed yet.
 struct NameRelinkPlan {
-    // Exactly one file of the name was found.
+    // Exactly one file of the name was found, for exactly one record.
     QList<RelinkProposal> Proposals;
     QList<AmbiguousRecord> Ambiguous;
-    // Found once, but the new path cannot be stored.
+    // In the order of their first record.
+    QList<ContestedFile> Contested;
+    // Found once for one record, but the new path cannot be stored.
     QList<RelinkRefusal> Refused;
     // No file of the name was found.
     QList<MissingRecord> StillMissing;

@@ -10,14 +10,14 @@ RelinkProposal Relink::Propose(const MissingRecord& record, const QString& newPa
     // A missing record came from a record line, so this never happens.
     if (!line)
         throw Exception(QStringLiteral("レコードとして読めない行です"));
-    return {record.Index, record.Line, *line, record.Path, newPath};
+    return {record.Index, record.Line, *line, record.Path, newPath, record.Encoding};
 }
 
 QList<CatalogueChange> Relink::Changes(const QList<RelinkProposal>& proposals) {
     QList<CatalogueChange> changes;
     changes.reserve(proposals.size());
     for (const RelinkProposal& proposal : proposals)
-        changes.append(
-            {CatalogueChange::Kind::Replace, proposal.OldLine, proposal.NewLine, proposal.Index});
+        changes.append({CatalogueChange::Kind::Replace, proposal.OldLine, proposal.NewLine,
+                        proposal.Index, true, proposal.Encoding});
     return changes;
 }

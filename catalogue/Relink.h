@@ -13,8 +13,9 @@ struct RelinkProposal {
     int Index = -1; // in the catalogue's lines when it was checked
     QByteArray OldLine;
     QByteArray NewLine;
-    QString OldPath; // decoded, as stored
-    QString NewPath; // as the disk names it
+    QString OldPath;                                // decoded, as stored
+    QString NewPath;                                // as the disk names it
+    TextEncoding Encoding = TextEncoding::ShiftJis; // of the two lines
 };
 
 // A file found for a missing record whose path the catalogue cannot hold.
@@ -33,6 +34,7 @@ public:
     static RelinkProposal Propose(const MissingRecord& record, const QString& newPath);
     // One Replace for each proposal, to be committed in one save; each knows
     // where its line stood, and a line changed meanwhile is a conflict the
-    // commit reports.
+    // commit reports. A proposal whose new path another record has by then
+    // is left out: one file never gets two records.
     static QList<CatalogueChange> Changes(const QList<RelinkProposal>& proposals);
 };

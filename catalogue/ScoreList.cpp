@@ -3,6 +3,7 @@
 #include "CatalogueMerge.h"
 #include "CatalogueUpdate.h"
 #include "FileSnapshot.h"
+#include "StoredPathCount.h"
 #include "TextCodec.h"
 
 #include <core/AtomicFile.h>
@@ -140,15 +141,28 @@ CommitOutcome ScoreList::Commit(const QList<CatalogueChange>& changes) {
     }
     const TextEncoding encoding =
         outcome.tookInChanges ? TextEncodingMark::Of(update.Now().Bytes()) : Encoding();
-    for (const CatalogueChange& given : changes) {
-        const CatalogueChange change = InEncoding(given, Encoding(), encoding);
+    QList<CatalogueChange> inFile;
+    inFile.reserve(changes.size());
+    for (const CatalogueChange& given : changes)
+        inFile.append(InEncoding(given, given.encoding.value_or(Encoding()), encoding));
+    // Checked here, under the lock, against the lines as they are written:
+    // a check before the commit misses what comes between.
+    StoredPathCount paths(next, inFile);
+    for (qsizetype i = 0; i < inFile.size(); ++i) {
+        const CatalogueChange& change = inFile[i];
+        if (change.unlessPathCatalogued && paths.Taken(change)) {
+            ++outcome.leftOut;
+            continue;
+        }
         // Counting the copies costs a pass over the lines: only when the
         // line is not where it stood.
         const int at = change.indexHint;
         const bool inPlace = at >= 0 && at < next.size() && next[at] == change.oldLine;
-        const qsizetype copy = inPlace ? 0 : CatalogueMerge::CopyNumber(lines_, given);
-        if (!CatalogueMerge::Apply(next, change, change.indexHint, copy))
+        const qsizetype copy = inPlace ? 0 : CatalogueMerge::CopyNumber(lines_, changes[i]);
+        const bool applied = CatalogueMerge::Apply(next, change, change.indexHint, copy);
+        if (!applied)
             outcome.conflict = true;
+        paths.Applied(change, applied);
     }
     if (update.Found()) {
         const QString problem = update.KeepVersion(versions_);

@@ -51,7 +51,10 @@ public:
     // save holds the file too long); the list and the file are then as they
     // were.
     CommitOutcome Commit(const CatalogueChange& change);
-    // The changes in order, in one save; a conflict in any is reported.
+    // The changes in order, in one save; a conflict in any is reported. A
+    // change that asks for it is left out, and counted, when another record
+    // of the file as the commit finds it, or one an earlier change stored,
+    // already has its score path.
     CommitOutcome Commit(const QList<CatalogueChange>& changes);
     // Whether the file no longer holds what this list last read or wrote.
     bool ChangedOnDisk() const { return file_.ChangedOnDisk(); }

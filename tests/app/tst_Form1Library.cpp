@@ -4,6 +4,7 @@
 #include "FormFixture.h"
 
 #include <catalogue/RecordLine.h>
+#include <catalogue/ScoreList.h>
 #include <catalogue/ShiftJisCodec.h>
 #include <forms/TMenuItem.h>
 #include <forms/TStatusBar.h>
@@ -102,24 +103,42 @@ private slots:
     }
 
     // Another copy adds one of the files while the preview is shown: the
-    // import leaves it out instead of storing it twice.
+    // import leaves it out instead of storing it twice, whether the window
+    // has followed that change before the register button is pressed (it
+    // reloads on its own while idle) or the save takes it in.
+    void importAfterAnotherCopyAddedAFile_data() {
+        QTest::addColumn<bool>("windowFollows");
+        QTest::newRow("the save takes it in") << false;
+        QTest::newRow("the window has followed") << true;
+    }
     void importAfterAnotherCopyAddedAFile() {
+        QFETCH(bool, windowFollows);
         Make({"Artist/a.pdf", "Artist/b.pdf"});
         fx->WriteCatalogue(QByteArray());
         TForm1& f = fx->CreateShown();
         const QByteArray byOther = BuildRecordLine(0, "Artist", "b", Sjis(T("Artist/b.pdf")), "x");
+        bool followed = false;
         fx->whileListShown = [&](const ListRequest&) {
             fx->ReplaceCatalogueElsewhere(byOther + "\r\n");
+            if (!windowFollows)
+                return;
+            QTRY_VERIFY(f.ScoreList->Lines().contains(byOther));
+            followed = true;
         };
         fx->folders = {T()};
         fx->choices = {{0, -1}};
         f.Import1->Click();
         QVERIFY2(fx->errors.isEmpty(), qPrintable(fx->errors.value(0)));
+        QCOMPARE(followed, windowFollows);
         QCOMPARE(Count(fx->requests[0], "追加"), 2);
         QCOMPARE(SortedLines(fx->ReadCatalogue()),
                  SortedLines(byOther + "\r\n" +
                              BuildRecordLine(3, "Artist", "a", Sjis(T("Artist/a.pdf")), "") +
                              "\r\n"));
+        QVERIFY2(f.StatusBar1->Message().contains(
+                     QStringLiteral("1 件を保存しました（1 件は、その楽譜ファイルがすでに"
+                                    "登録されていたため除きました）")),
+                 qPrintable(f.StatusBar1->Message()));
     }
 
     // Stopping the scan, closing the preview or the folder chooser changes
@@ -173,6 +192,98 @@ private slots:
                      BuildRecordLine(1, "Artist", "a", Sjis(T("new/Artist/a.pdf")), "m") + "\r\n" +
                      BuildRecordLine(2, "Artist", "c", Sjis(T("new/Artist/sub/c.pdf")), "") +
                      "\r\n" + gone + "\r\n"));
+    }
+
+    // The new folder holds the record's file at its place under the moved
+    // collection and a file of the same name at its top: which folder moved
+    // is told by how many missing records each choice finds, and asked when
+    // that is a tie; closing the question changes nothing.
+    void relinkByTheFolderThatMoved_data() {
+        QTest::addColumn<bool>("anotherArtist"); // a second missing record tells
+        QTest::addColumn<int>("answer");         // to the question; -2: none asked
+        QTest::addColumn<QString>("linked");     // empty: nothing changed
+        QTest::newRow("told by another record") << true << -2 << "col2/ArtistA/01.pdf";
+        QTest::newRow("asked: the collection") << false << 1 << "col2/ArtistA/01.pdf";
+        QTest::newRow("asked: the artist's folder") << false << 0 << "col2/01.pdf";
+        QTest::newRow("asked: closed") << false << -1 << "";
+    }
+    void relinkByTheFolderThatMoved() {
+        QFETCH(bool, anotherArtist);
+        QFETCH(int, answer);
+        QFETCH(QString, linked);
+        Make({"col2/ArtistA/01.pdf", "col2/01.pdf", "col2/ArtistB/02.pdf"});
+        const QByteArray a = BuildRecordLine(1, "ArtistA", "01", Sjis(T("col/ArtistA/01.pdf")), "");
+        const QByteArray b = BuildRecordLine(1, "ArtistB", "02", Sjis(T("col/ArtistB/02.pdf")), "");
+        fx->WriteCatalogue(a + "\r\n" + (anotherArtist ? b + "\r\n" : QByteArray()));
+        TForm1& f = fx->CreateShown();
+        fx->choices = {{0, 0}}; // ArtistA's record; its moved folder
+        if (answer != -2)
+            fx->choices << ListChoice{answer < 0 ? -1 : 0, answer};
+        fx->choices << ListChoice{0, -1}; // relink
+        fx->folders = {T("col2")};
+        f.Check1->Click();
+        QVERIFY2(fx->errors.isEmpty(), qPrintable(fx->errors.value(0)));
+        if (answer != -2) {
+            const ListRequest& question = fx->requests[1];
+            QCOMPARE(question.rows.size(), 2);
+            QVERIFY(question.rows[0].join(' ').contains(T("col/ArtistA") + " → " + T("col2")));
+            QVERIFY(question.rows[1].join(' ').contains(T("col") + " → " + T("col2")));
+        }
+        QCOMPARE(fx->requests.size(), answer == -1 ? 2 : answer == -2 ? 2 : 3);
+        const QByteArray expected =
+            linked.isEmpty() ? a : BuildRecordLine(1, "ArtistA", "01", Sjis(T(linked)), "");
+        QVERIFY2(SortedLines(fx->ReadCatalogue()).contains(expected), fx->ReadCatalogue().data());
+    }
+
+    // Several missing records of one name and a single file of it: the file
+    // is none's until the user says whose it is; closing the question leaves
+    // them all missing.
+    void relinkByNameOneFileForSeveralRecords_data() {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("the second record") << 1;
+        QTest::newRow("not sure") << -1;
+    }
+    void relinkByNameOneFileForSeveralRecords() {
+        QFETCH(int, answer);
+        Make({"new/X/tab.pdf"});
+        const QList<QByteArray> records{
+            BuildRecordLine(0, "X", "tab", Sjis(T("gone/X/tab.pdf")), ""),
+            BuildRecordLine(0, "Y", "tab", Sjis(T("gone/Y/tab.pdf")), ""),
+            BuildRecordLine(0, "Z", "tab", Sjis(T("gone/Z/tab.pdf")), "")};
+        fx->WriteCatalogue(records.join("\r\n") + "\r\n");
+        TForm1& f = fx->CreateShown();
+        fx->choices = {{1, -1}, {answer < 0 ? -1 : 0, answer}, {answer < 0 ? -1 : 0, -1}};
+        fx->folders = {T("new")};
+        f.Check1->Click();
+        QVERIFY2(fx->errors.isEmpty(), qPrintable(fx->errors.value(0)));
+        QCOMPARE(fx->requests.size(), 3);
+        QCOMPARE(fx->requests[1].rows.size(), 3); // the three records
+        QCOMPARE(Count(fx->requests[2], "つなぎ直す"), answer < 0 ? 0 : 1);
+        QList<QByteArray> expected = records;
+        if (answer >= 0)
+            expected[answer] = BuildRecordLine(0, "Y", "tab", Sjis(T("new/X/tab.pdf")), "");
+        QCOMPARE(SortedLines(fx->ReadCatalogue()), SortedLines(expected.join("\r\n")));
+    }
+
+    // Two records of one name, two files of it: the file picked for the first
+    // is not offered for the second.
+    void relinkByNameAPickedFileIsTaken() {
+        Make({"d1/x.pdf", "d2/x.pdf"});
+        const QByteArray a = BuildRecordLine(0, "A", "x", Sjis(T("gone/a/x.pdf")), "");
+        const QByteArray b = BuildRecordLine(0, "B", "x", Sjis(T("gone/b/x.pdf")), "");
+        fx->WriteCatalogue(a + "\r\n" + b + "\r\n");
+        TForm1& f = fx->CreateShown();
+        fx->choices = {{1, -1}, {0, 0}, {0, 0}, {0, -1}};
+        fx->folders = {T()};
+        f.Check1->Click();
+        QVERIFY2(fx->errors.isEmpty(), qPrintable(fx->errors.value(0)));
+        QCOMPARE(fx->requests.size(), 4);
+        QCOMPARE(fx->requests[1].rows.size(), 2);
+        QCOMPARE(fx->requests[2].rows.size(), 1);
+        QCOMPARE(fx->requests[2].rows[0].value(0), T("d2/x.pdf"));
+        QCOMPARE(SortedLines(fx->ReadCatalogue()),
+                 SortedLines(BuildRecordLine(0, "A", "x", Sjis(T("d1/x.pdf")), "") + "\r\n" +
+                             BuildRecordLine(0, "B", "x", Sjis(T("d2/x.pdf")), "")));
     }
 
     // Found by name: a name found twice is asked about; closing that

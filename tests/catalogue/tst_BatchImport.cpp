@@ -169,6 +169,25 @@ private slots:
         QVERIFY(again.Lines.isEmpty());
         QCOMPARE(again.Catalogued.size(), 4);
     }
+
+    // Another copy adds a previewed file before the batch is committed: the
+    // batch leaves it out rather than give it a second record.
+    void CommitLeavesOutWhatWasAddedMeanwhile() {
+        TestFiles::MakeTree(T(), {"A/", "A/1.pdf", "A/2.pdf"});
+        QTemporaryDir home;
+        QVERIFY(TestFiles::WriteBytes(home.filePath("楽譜一覧.csv"), QByteArray()));
+        ScoreList list(home.path());
+        list.LoadOrCreateCatalogue();
+        const ImportPreview preview = Preview(CataloguedPaths(list.Lines()));
+        QCOMPARE(preview.Lines.size(), 2);
+        ScoreList other(home.path());
+        other.LoadOrCreateCatalogue();
+        other.Commit({CatalogueChange::Kind::Add, {}, Record(P("A/2.pdf"))});
+        const CommitOutcome outcome = list.Commit(preview.Changes());
+        QVERIFY(outcome.tookInChanges);
+        QCOMPARE(outcome.leftOut, 1);
+        QCOMPARE(list.Lines(), QList<QByteArray>({Record(P("A/2.pdf")), preview.Lines[0]}));
+    }
 };
 
 QTEST_APPLESS_MAIN(TestBatchImport)

@@ -5,7 +5,9 @@
 #include "StoreTestSupport.h"
 #include <catalogue/CatalogueMerge.h>
 #include <catalogue/CatalogueWatch.h>
+#include <catalogue/RecordLine.h>
 #include <catalogue/ScoreList.h>
+#include <catalogue/ShiftJisCodec.h>
 #include <core/EFCreateError.h>
 #include <core/EFOpenError.h>
 #include <core/EWriteError.h>
@@ -31,6 +33,7 @@ using Lines = QList<QByteArray>;
 using Kind = CatalogueChange::Kind;
 
 Q_DECLARE_METATYPE(CatalogueChange::Kind)
+Q_DECLARE_METATYPE(CatalogueChange)
 
 namespace {
 
@@ -87,6 +90,21 @@ CatalogueChange Change(Kind kind, const QByteArray& oldLine, const QByteArray& n
     return change;
 }
 
+// The same change, left out when a record already stores its new path.
+CatalogueChange Once(CatalogueChange change) {
+    change.unlessPathCatalogued = true;
+    return change;
+}
+
+QByteArray Score(const QByteArray& path, const QByteArray& memo = {}) {
+    return BuildRecordLine(3, "A", "t", path, memo);
+}
+
+// A catalogue with two records whose files are gone, for relinks.
+Lines WithTwoGone() {
+    return {"no record", Score("/s/1.pdf"), Score("/old/g.pdf"), Score("/old/h.pdf")};
+}
+
 // Whether the list holds exactly what the file holds.
 QString MemoryMatchesFile(const ScoreList& list) {
     const Lines onDisk = CatalogueFile::SplitLines(ReadBytes(list.CataloguePath()));
@@ -118,6 +136,8 @@ private slots:
     void failedCommitLeavesMemoryAndFile_data();
     void failedCommitLeavesMemoryAndFile();
     void refusedLineChangesNothing();
+    void commitLeavesOutASecondRecordOfAPath_data();
+    void commitLeavesOutASecondRecordOfAPath();
 
     void changedOnDisk_data();
     void changedOnDisk();
@@ -470,6 +490,83 @@ void tst_CatalogueSync::refusedLineChangesNothing() {
         QCOMPARE(ReadBytes(FileIn(dir)), Join({"a", "theirs"}));
         QVERIFY(!QFileInfo::exists(list.KeptVersions().Folder()));
     }
+}
+
+// A batch of files or relinks is checked against the file as the commit
+// finds it, another writer's records and the commit's own earlier changes
+// included: no path gets a second record through it.
+void tst_CatalogueSync::commitLeavesOutASecondRecordOfAPath_data() {
+    QTest::addColumn<QByteArray>("elsewhere"); // empty: no other writer
+    QTest::addColumn<QList<CatalogueChange>>("changes");
+    QTest::addColumn<Lines>("after");
+    QTest::addColumn<int>("leftOut");
+    const Lines base = WithTwoGone();
+    const QByteArray none;
+
+    QTest::newRow("add, the path added elsewhere meanwhile")
+        << Join(base + Lines{Score("/s/2.pdf", "theirs")})
+        << QList<CatalogueChange>{Once(Change(Kind::Add, {}, Score("/s/2.pdf"), -1)),
+                                  Once(Change(Kind::Add, {}, Score("/s/3.pdf"), -1))}
+        << base + Lines{Score("/s/2.pdf", "theirs"), Score("/s/3.pdf")} << 1;
+    QTest::newRow("add, the path in the list already")
+        << none << QList<CatalogueChange>{Once(Change(Kind::Add, {}, Score("/s/1.pdf", "x"), -1))}
+        << base << 1;
+    QTest::newRow("add, one path twice in one commit")
+        << none
+        << QList<CatalogueChange>{Once(Change(Kind::Add, {}, Score("/s/2.pdf"), -1)),
+                                  Once(Change(Kind::Add, {}, Score("/s/2.pdf", "x"), -1))}
+        << base + Lines{Score("/s/2.pdf")} << 1;
+    QTest::newRow("add, a path freed earlier in the commit")
+        << none
+        << QList<CatalogueChange>{Change(Kind::Delete, Score("/s/1.pdf"), {}, 1),
+                                  Once(Change(Kind::Add, {}, Score("/s/1.pdf", "x"), -1))}
+        << Lines{"no record", Score("/old/g.pdf"), Score("/old/h.pdf"), Score("/s/1.pdf", "x")}
+        << 0;
+    QTest::newRow("add, not asked to: stored as the editor stores it")
+        << none << QList<CatalogueChange>{Change(Kind::Add, {}, Score("/s/1.pdf", "x"), -1)}
+        << base + Lines{Score("/s/1.pdf", "x")} << 0;
+    QTest::newRow("relink, the new path added elsewhere meanwhile")
+        << Join(base + Lines{Score("/s/2.pdf", "theirs")})
+        << QList<CatalogueChange>{Once(
+               Change(Kind::Replace, Score("/old/g.pdf"), Score("/s/2.pdf"), 2))}
+        << base + Lines{Score("/s/2.pdf", "theirs")} << 1;
+    QTest::newRow("relink, two records to one file")
+        << none
+        << QList<CatalogueChange>{Once(Change(Kind::Replace, Score("/old/g.pdf"), Score("/s/2.pdf"),
+                                              2)),
+                                  Once(Change(Kind::Replace, Score("/old/h.pdf"), Score("/s/2.pdf"),
+                                              3))}
+        << Lines{"no record", Score("/s/1.pdf"), Score("/s/2.pdf"), Score("/old/h.pdf")} << 1;
+    // Compared as the file stores them: the Shift-JIS path of the change
+    // with the UTF-8 one of a file switched elsewhere.
+    const QByteArray song = QStringLiteral("/s/曲.pdf").toUtf8();
+    QTest::newRow("add, the path added elsewhere in a file switched to UTF-8")
+        << "\xEF\xBB\xBF" + Join(base + Lines{Score(song, "theirs")})
+        << QList<CatalogueChange>{Once(Change(
+                                      Kind::Add, {},
+                                      Score(ShiftJisCodec::Encode(QStringLiteral("/s/曲.pdf"))),
+                                      -1)),
+                                  Once(Change(Kind::Add, {}, Score("/s/3.pdf"), -1))}
+        << base + Lines{Score(song, "theirs"), Score("/s/3.pdf")} << 1;
+}
+
+void tst_CatalogueSync::commitLeavesOutASecondRecordOfAPath() {
+    QFETCH(QByteArray, elsewhere);
+    QFETCH(QList<CatalogueChange>, changes);
+    QFETCH(Lines, after);
+    QFETCH(int, leftOut);
+    QTemporaryDir dir;
+    QVERIFY(WriteBytes(FileIn(dir), Join(WithTwoGone())));
+    ScoreList list(dir.path());
+    list.LoadOrCreateCatalogue();
+    if (!elsewhere.isEmpty())
+        QVERIFY(WriteByRename(FileIn(dir), elsewhere));
+
+    const CommitOutcome outcome = list.Commit(changes);
+    QCOMPARE(outcome.leftOut, leftOut);
+    QVERIFY(!outcome.conflict);
+    QCOMPARE(list.Lines(), after);
+    QCOMPARE(MemoryMatchesFile(list), QString());
 }
 
 void tst_CatalogueSync::changedOnDisk_data() {

@@ -103,6 +103,26 @@ private slots:
         QCOMPARE(picked.NewLine, Record(P("search/Z/twice.pdf")));
     }
 
+    // One file that several records' names lead to is none's until the
+    // user says whose it is; a name one record has still finds its file.
+    void OneFileForSeveralRecordsIsAsked() {
+        QTemporaryDir tree;
+        TestFiles::MakeTree(tree.path(), {"new/", "new/X/", "new/X/tab.pdf", "new/solo.pdf"});
+        const QString root = tree.path() + '/';
+        const QList<QByteArray> lines{Record(root + "old/X/tab.pdf"), Record(root + "old/solo.pdf"),
+                                      Record(root + "old/Y/tab.pdf"),
+                                      Record(root + "old/Z/tab.pdf")};
+        ScanControl control;
+        const NameRelinkPlan plan = NameRelink::Plan(Missing(lines), root + "new", control);
+        QCOMPARE(plan.Proposals.size(), 1);
+        QCOMPARE(plan.Proposals[0].NewPath, root + "new/solo.pdf");
+        QCOMPARE(plan.Contested.size(), 1);
+        QCOMPARE(plan.Contested[0].File.Path, root + "new/X/tab.pdf");
+        QCOMPARE(Indexes(plan.Contested[0].Records), QList<int>({0, 2, 3}));
+        QVERIFY(plan.Ambiguous.isEmpty());
+        QVERIFY(plan.StillMissing.isEmpty());
+    }
+
     void AFolderThatCannotBeListedFails() {
         ScanControl control;
         QVERIFY_THROWS_EXCEPTION(EInOutError, NameRelink::Plan(Missing({Record(P("old/one.pdf"))}),
@@ -130,9 +150,11 @@ private slots:
         const NameRelinkPlan plan = Plan(Missing(list.Lines()));
         QList<RelinkProposal> proposals = plan.Proposals;
         proposals.append(Relink::Propose(plan.Ambiguous[0].Record, P("search/Y/twice.pdf")));
-        QVERIFY(!list.Commit(Relink::Changes(proposals)).conflict);
+        const CommitOutcome outcome = list.Commit(Relink::Changes(proposals));
+        QVERIFY(!outcome.conflict);
+        // search/X/one.pdf has a record already: it gets no second one.
+        QCOMPARE(outcome.leftOut, 1);
         QList<QByteArray> expected = lines;
-        expected[1] = Record(P("search/X/one.pdf"));
         expected[3] = Record(P("search/Y/twice.pdf"));
         QCOMPARE(TestFiles::ReadBytes(home.filePath("楽譜一覧.csv")),
                  CatalogueFile::JoinLines(expected));

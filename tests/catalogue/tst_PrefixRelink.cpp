@@ -142,6 +142,49 @@ private slots:
         QVERIFY(plan.Proposals.isEmpty());
     }
 
+    // Which folder moved is told by the whole path below it: a file of the
+    // record's name at the top of the new folder is no more evidence than
+    // the file at its place under the artist's folder there.
+    void WeighsEachFolderThatMayHaveMoved_data() {
+        QTest::addColumn<QStringList>("missing"); // the chosen record first
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QStringList>("candidates"); // old folder, example
+        QTest::newRow("the collection, told by another artist")
+            << QStringList{"col/ArtistA/01.pdf", "col/ArtistB/02.pdf"} << "col2"
+            << QStringList{"col", "col2/ArtistA/01.pdf"};
+        QTest::newRow("a tie, for the user")
+            << QStringList{"col/ArtistA/01.pdf"} << "col2"
+            << QStringList{"col/ArtistA", "col2/01.pdf", "col", "col2/ArtistA/01.pdf"};
+        QTest::newRow("the artist's folder")
+            << QStringList{"col/ArtistA/01.pdf", "col/ArtistB/02.pdf"} << "col2/ArtistA"
+            << QStringList{"col/ArtistA", "col2/ArtistA/01.pdf"};
+        QTest::newRow("the chosen file gone for good: the others tell")
+            << QStringList{"col/ArtistA/gone.pdf", "col/ArtistA/01.pdf", "col/ArtistB/02.pdf"}
+            << "col2" << QStringList{"col", "col2/ArtistA/01.pdf"};
+        QTest::newRow("nothing found")
+            << QStringList{"col/ArtistA/01.pdf"} << "col2/ArtistB" << QStringList{};
+    }
+    void WeighsEachFolderThatMayHaveMoved() {
+        QFETCH(QStringList, missing);
+        QFETCH(QString, to);
+        QFETCH(QStringList, candidates);
+        QTemporaryDir tree;
+        TestFiles::MakeTree(tree.path(),
+                            {"col2/", "col2/01.pdf", "col2/ArtistA/", "col2/ArtistA/01.pdf",
+                             "col2/ArtistB/", "col2/ArtistB/02.pdf"});
+        const QString root = tree.path() + '/';
+        QList<QByteArray> lines;
+        for (const QString& path : missing)
+            lines.append(Record(root + path));
+        const QList<MissingRecord> records = Missing(lines);
+        QCOMPARE(records.size(), missing.size());
+        QStringList found;
+        for (const MovedFolderCandidate& candidate :
+             PrefixRelink::MovedFolders(records[0], records, root + to, {}))
+            found << candidate.OldFolder.mid(root.size()) << candidate.Example.mid(root.size());
+        QCOMPARE(found, candidates);
+    }
+
     // Confirmed, the proposals are one save that changes those lines alone.
     void CommittedTheyChangeOnlyTheirLines() {
         QTemporaryDir home;

@@ -6,8 +6,10 @@ FUZZBUILD  ?= build-fuzz
 # live outside every build folder.
 PREFIX     ?= $(HOME)/Fretmara
 FUZZTIME   ?= 60
+# How long `make soak` runs random editing sessions against the window.
+SOAKTIME   ?= 1800
 
-.PHONY: deps configure build test bench fuzz install run clean
+.PHONY: deps configure build test soak bench fuzz install run clean
 
 deps:
 	@scripts/install-deps
@@ -20,6 +22,12 @@ build: configure
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure --timeout 600
+
+# Random sessions of a user at the window with other writers under it, seed
+# after seed, for SOAKTIME seconds; a failure prints its seed and last steps.
+soak: build
+	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen FRETMARA_SESSION_SECONDS=$(SOAKTIME) \
+		tests/app/tst_EditorSessions soak
 
 bench: deps
 	@cmake -S . -B $(BENCHBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DFRETMARA_BENCH=ON >/dev/null

@@ -252,9 +252,13 @@ void TForm1::FormClose() {
 // ---------------------------------------------------------------- record editor and list
 
 void TForm1::RefreshList() {
-    CatalogueView view = ShowRows();
+    const CatalogueView view = ShowRows();
     // After the view: its rows, which the marks read, are current then.
     ShowMarks();
+    LoadFirstRow(view);
+}
+
+void TForm1::LoadFirstRow(const CatalogueView& view) {
     if (view.Empty) {
         SpeedButton2Click();
         SpeedButton1->SetEnabled(false);
@@ -263,8 +267,7 @@ void TForm1::RefreshList() {
     }
     StringGrid1->SetRow(1);
     StringGrid1Click();
-    BitBtn1->SetEnabled(false);
-    BitBtn2->SetEnabled(true);
+    SetEditorMode(EditorModel::Mode::Change);
     ShowTree(view);
 }
 
@@ -297,6 +300,8 @@ CatalogueView TForm1::ShowRows() {
                              Codec().EncodeLossy(LabeledEdit3->Text()));
     if (!view.Empty)
         AssignViewRows(*StringGrid1, view.Rows);
+    // The view sorted the catalogue: the editor's record may stand elsewhere.
+    editor_.Rebase(ScoreList->Lines(), ScoreList->Encoding());
     return view;
 }
 
@@ -345,17 +350,12 @@ void TForm1::StringGrid1Click() {
     StaticText1->SetCaption(PathOnDisk::Resolve(Decode(StringGrid1->Cells(3, r))));
     Memo1->SetText(Decode(StringGrid1->Cells(4, r)));
     Label1->SetCaption(Decode(StringGrid1->Cells(5, r)));
-    loadedPath_ = StringGrid1->Cells(3, r);
-    loadedLine_.clear();
-    try {
-        const int index = ParseIntegerText(StringGrid1->Cells(5, r));
-        if (index >= 0 && index < ScoreList->Count())
-            loadedLine_ = ScoreList->Get(index);
-    } catch (const Exception&) {
-        // A row without a usable index cannot be change-saved; see BitBtn2Click.
-    }
-    BitBtn1->SetEnabled(false);
-    BitBtn2->SetEnabled(true);
+    QByteArray line;
+    const std::optional<qint32> index = TryParseIntegerText(StringGrid1->Cells(5, r));
+    // A row without a usable index cannot be change-saved; see BitBtn2Click.
+    if (index && *index >= 0 && *index < ScoreList->Count())
+        line = ScoreList->Get(*index);
+    SetEditorMode(EditorModel::Mode::Change);
 
     const QString path = StaticText1->Caption();
     if (!path.isEmpty()) {
@@ -369,7 +369,7 @@ void TForm1::StringGrid1Click() {
             StaticText1->SetCaption(kNotFound);
         }
     }
-    editorBaseline_ = EditorState();
+    editor_.Load(line, index.value_or(-1), ScoreList->Encoding(), EditorFields());
 }
 
 void TForm1::SpeedButton2Click() {
@@ -378,49 +378,65 @@ void TForm1::SpeedButton2Click() {
     Memo1->SetText(QString());
     ComboBox1->SetItemIndex(3);
     StaticText1->SetCaption(kAddModePrompt);
-    BitBtn1->SetEnabled(true);
-    BitBtn2->SetEnabled(false);
+    SetEditorMode(EditorModel::Mode::Add);
     // The editor now holds a new record: change-save must never write it over
     // the record loaded before.
-    loadedLine_.clear();
-    loadedPath_.clear();
-    editorBaseline_ = EditorState();
+    editor_.NewRecord(EditorFields());
 }
 
-QStringList TForm1::EditorState() const {
-    return {QString::number(ComboBox1->ItemIndex()),
-            LabeledEdit1->Text(),
-            LabeledEdit2->Text(),
-            StaticText1->Caption(),
-            Memo1->Text(),
-            BitBtn1->isEnabled() ? QStringLiteral("add") : QStringLiteral("change")};
+EditorModel::Fields TForm1::EditorFields() const {
+    return {ComboBox1->ItemIndex(), LabeledEdit1->Text(), LabeledEdit2->Text(),
+            StaticText1->Caption(), Memo1->Text()};
 }
 
-bool TForm1::EditorHoldsTyping() const {
-    return EditorState() != editorBaseline_;
+void TForm1::SetEditorMode(EditorModel::Mode mode) {
+    editor_.SetMode(mode);
+    BitBtn1->SetEnabled(mode == EditorModel::Mode::Add);
+    BitBtn2->SetEnabled(mode == EditorModel::Mode::Change);
 }
 
 QByteArray TForm1::RecordLineFromEditor() const {
     // The not-found notice is never stored: the record keeps its stored path.
     const TextCodec codec = Codec();
-    const QByteArray path =
-        StaticText1->Caption() == kNotFound ? loadedPath_ : codec.Encode(StaticText1->Caption());
+    const QByteArray path = StaticText1->Caption() == kNotFound
+                                ? editor_.StoredPath(codec.Encoding())
+                                : codec.Encode(StaticText1->Caption());
     return BuildRecordLine(ComboBox1->ItemIndex(), codec.Encode(LabeledEdit1->Text()),
                            codec.Encode(LabeledEdit2->Text()), path,
                            codec.Encode(OneLine(Memo1->Text())));
 }
 
-void TForm1::Save(const CatalogueChange& change) {
-    Save(QList<CatalogueChange>{change});
+void TForm1::Save(const CatalogueChange& change, const QByteArray& editorHolds) {
+    Save(QList<CatalogueChange>{change}, {}, editorHolds);
 }
 
-void TForm1::Save(const QList<CatalogueChange>& changes, const QString& done) {
+void TForm1::Save(const QList<CatalogueChange>& changes, const QString& done,
+                  const QByteArray& editorHolds) {
+    const TextEncoding encoding = ScoreList->Encoding();
+    const bool deletesLoaded =
+        std::any_of(changes.cbegin(), changes.cend(), [&](const CatalogueChange& change) {
+            return change.kind == CatalogueChange::Kind::Delete &&
+                   editor_.IsLoaded(change.oldLine, encoding);
+        });
     // When the save fails the catalogue in memory stays as it was, and so do
     // the list, the editor and the filters: the user can mend the cause and
     // press the same button again.
     const CommitOutcome outcome = ScoreList->Commit(changes);
+    if (!editorHolds.isEmpty())
+        editor_.Hold(editorHolds, encoding, EditorFields());
+    // The commit may have taken in changes made elsewhere, or a file switched
+    // to UTF-8 meanwhile.
+    editor_.Rebase(ScoreList->Lines(), ScoreList->Encoding());
+    if (deletesLoaded)
+        editor_.DeletedHere();
     QStringList notes;
-    if (!done.isEmpty())
+    if (outcome.leftOut > 0)
+        // done tells of every change stored: say what was.
+        notes << QStringLiteral("%1 件を保存しました（%2 件は、その楽譜ファイルがすでに"
+                                "登録されていたため除きました）")
+                     .arg(changes.size() - outcome.leftOut)
+                     .arg(outcome.leftOut);
+    else if (!done.isEmpty())
         notes << done;
     if (outcome.tookInChanges)
         notes << QStringLiteral("他の場所での変更も取り込みました");
@@ -441,6 +457,8 @@ void TForm1::BitBtn1Click() {
         if (Blanks::IsBlankText(LabeledEdit1->Text()) || Blanks::IsBlankText(LabeledEdit2->Text()))
             return;
         Save({CatalogueChange::Kind::Add, {}, RecordLineFromEditor()});
+        // The editor's record is the one stored now; it came from no row.
+        editor_.ForgetLoaded();
         LabeledEdit3->SetText(LabeledEdit1->Text());
         RefreshList();
         LabeledEdit3->SetFocus();
@@ -450,37 +468,39 @@ void TForm1::BitBtn1Click() {
     });
 }
 
-int TForm1::LoadedRecordIndex(int loadedIndex) const {
-    if (loadedLine_.isEmpty())
-        return -1;
-    if (loadedIndex < ScoreList->Count() && ScoreList->Get(loadedIndex) == loadedLine_)
-        return loadedIndex;
-    // A sort since the load may have moved it.
-    return static_cast<int>(ScoreList->Lines().indexOf(loadedLine_));
-}
-
 void TForm1::BitBtn2Click() {
     OfferingUnicode([this] {
         if (Blanks::IsBlankText(LabeledEdit1->Text()) || Blanks::IsBlankText(LabeledEdit2->Text()))
             return;
-        const int loadedIndex = ParseIntegerText(Codec().EncodeLossy(Label1->Caption()));
+        ParseIntegerText(Codec().EncodeLossy(Label1->Caption()));
         const QByteArray line = RecordLineFromEditor();
-        if (!loadedLine_.isEmpty() && !ScoreList->Lines().contains(loadedLine_)) {
-            // The record was changed or deleted elsewhere since it was loaded:
-            // the commit keeps both versions and says so.
-            Save({CatalogueChange::Kind::Replace, loadedLine_, line});
-            RefreshList();
-            return;
-        }
-        ScoreList->Get(loadedIndex);
-        const int index = LoadedRecordIndex(loadedIndex);
-        if (index < 0)
+        editor_.Show(EditorFields());
+        switch (editor_.PlanChangeSave()) {
+        case EditorModel::ChangeSave::NotLoaded:
             throw Exception(QStringLiteral(
                 "編集中の内容は一覧のどのレコードから読み込んだものでもないため、"
                 "変更保存できません。変更するレコードを一覧から選び直してください。"
                 "新しいレコードとして登録するには、「新規追加」ボタンを押してから入力し、"
                 "「追加保存」を押してください"));
-        Save({CatalogueChange::Kind::Replace, ScoreList->Get(index), line, index});
+        case EditorModel::ChangeSave::DeletedHere:
+            // Saving it over nothing would bring back what the user deleted;
+            // what was typed stays, ready to be stored as a new record.
+            SetEditorMode(EditorModel::Mode::Add);
+            Application().Inform(QStringLiteral(
+                "このレコードは削除したため、変更保存はできません。"
+                "入力した内容を新しいレコードとして残すには「追加保存」を押してください"));
+            return;
+        case EditorModel::ChangeSave::KeepBoth:
+            // Changed or deleted elsewhere since it was loaded: the commit
+            // keeps both versions and says so.
+            Save({CatalogueChange::Kind::Replace, editor_.LoadedLine(), line}, line);
+            break;
+        case EditorModel::ChangeSave::Replace:
+            Save(
+                {CatalogueChange::Kind::Replace, editor_.LoadedLine(), line, editor_.LoadedIndex()},
+                line);
+            break;
+        }
         RefreshList();
     });
 }
@@ -490,23 +510,20 @@ void TForm1::OfferingUnicode(const std::function<void()>& command) {
         command();
         return;
     } catch (const EEncodingError& refusal) {
+        // The file may have been restored to Shift-JIS elsewhere since this
+        // window read it: the offer goes by the file as it is.
+        if (ScoreList && ScoreList->ChangedOnDisk()) {
+            ScoreList->Reload();
+            RebaseEditor(false);
+        }
         if (!ScoreList || !UnicodeSwitch::Mends(refusal, ScoreList->Encoding(), SettingsEncoding()))
             throw;
         if (!Application().Confirm(UnicodeSwitch::Question(refusal)))
             return;
     }
-    // The editor's record was read in Shift-JIS: it is the same record in
-    // UTF-8, so change-save still finds it.
-    const auto inUtf8 = [this](const QByteArray& bytes) {
-        return ScoreList->Encoding() == TextEncoding::Utf8 ? bytes
-                                                           : TextCodec::ShiftJisToUtf8(bytes);
-    };
-    const QByteArray loadedLine = inUtf8(loadedLine_);
-    const QByteArray loadedPath = inUtf8(loadedPath_);
     const QString done = UnicodeSwitch::Run(*ScoreList, SettingsPath(environment_.ExecutablePath));
-    loadedLine_ = loadedLine;
-    loadedPath_ = loadedPath;
-    RefreshKeepingEditor();
+    // The command goes on with the editor as it is.
+    RebaseEditor(false);
     StatusBar1->ShowMessage(done);
     command();
 }
@@ -519,14 +536,32 @@ TextEncoding TForm1::SettingsEncoding() const {
     return ::IniFile(path).Encoding();
 }
 
-void TForm1::RefreshKeepingEditor() {
+void TForm1::RebaseEditor(bool showAnew) {
+    editor_.Show(EditorFields());
+    const bool untouched =
+        showAnew && editor_.CurrentMode() == EditorModel::Mode::Change && !editor_.HoldsTyping();
     const CatalogueView view = ShowRows();
     ShowMarks();
+    const int index = editor_.LoadedIndex();
+    if (untouched && index < 0) {
+        // Its record is gone and nothing typed would be lost: as a refresh
+        // leaves it.
+        LoadFirstRow(view);
+        return;
+    }
     if (!view.Empty)
         ShowTree(view);
-    if (const qsizetype at = ScoreList->Lines().indexOf(loadedLine_);
-        !loadedLine_.isEmpty() && at >= 0)
-        Label1->SetCaption(QString::number(at));
+    if (index < 0)
+        return;
+    Label1->SetCaption(QString::number(index));
+    // The list's current row on the record the editor shows, where the list
+    // shows it; with typing it stays where it is, so nothing is loaded over it.
+    for (int r = 1; untouched && r < StringGrid1->RowCount(); ++r) {
+        if (TryParseIntegerText(StringGrid1->Cells(5, r)) == index) {
+            StringGrid1->SetRow(r);
+            break;
+        }
+    }
 }
 
 void TForm1::Delete1Click() {
@@ -551,7 +586,7 @@ void TForm1::Check1Click() {
 LibraryTools::Saver TForm1::SaverForTools() {
     return [this](const QList<CatalogueChange>& changes, const QString& done) {
         Save(changes, done);
-        RefreshList();
+        RebaseEditor(true);
     };
 }
 
@@ -579,7 +614,7 @@ void TForm1::Restore1Click() {
     if (!Application().Confirm(QStringLiteral("楽譜一覧を %1 の版に戻します").arg(when)))
         return;
     ScoreList->Restore(versions[chosen].Path);
-    RefreshList();
+    RebaseEditor(true);
     StatusBar1->ShowMessage(QStringLiteral("%1 の版に戻しました").arg(when));
 }
 
@@ -594,28 +629,13 @@ void TForm1::CatalogueChangedOutside() {
         });
         return;
     }
-    const bool typing = EditorHoldsTyping();
-    const QByteArray loaded = loadedLine_;
+    editor_.Show(EditorFields());
+    const bool keeping = editor_.CurrentMode() == EditorModel::Mode::Add || editor_.HoldsTyping();
     ScoreList->Reload();
-    if (typing) {
-        // The list and the tree show the catalogue as it is now; the editor
-        // keeps what the user is typing.
-        RefreshKeepingEditor();
-        StatusBar1->ShowMessage(
-            QStringLiteral("他の場所での変更を読み込みました。編集中の内容はそのままです"));
-        return;
-    }
-    RefreshList();
-    // Back to the record that was loaded, where it still is.
-    for (int r = 1; !loaded.isEmpty() && r < StringGrid1->RowCount(); ++r) {
-        const std::optional<qint32> index = TryParseIntegerText(StringGrid1->Cells(5, r));
-        if (index && *index >= 0 && *index < ScoreList->Count() &&
-            ScoreList->Get(*index) == loaded) {
-            StringGrid1->SetRow(r);
-            break;
-        }
-    }
-    StatusBar1->ShowMessage(QStringLiteral("他の場所での変更を読み込みました"));
+    RebaseEditor(true);
+    StatusBar1->ShowMessage(
+        keeping ? QStringLiteral("他の場所での変更を読み込みました。編集中の内容はそのままです")
+                : QStringLiteral("他の場所での変更を読み込みました"));
 }
 
 // ---------------------------------------------------------------- navigation and filters

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "EditorModel.h"
 #include "LibraryTools.h"
 
 #include <catalogue/CataloguedPaths.h>
@@ -162,20 +163,28 @@ public:
 private:
     void BindEvents();
 
-    // Saves one change to the catalogue as it is on disk now (changes made
-    // elsewhere are taken in) and tells the user what came of it.
-    void Save(const CatalogueChange& change);
-    // Changes in one save; done, when given, goes to the status bar first.
-    void Save(const QList<CatalogueChange>& changes, const QString& done = {});
-    // What the folder and check commands save through: Save, then a refresh.
+    // Saves changes to the catalogue as it is on disk now (changes made
+    // elsewhere are taken in) and tells the user what came of it; done, when
+    // given, goes to the status bar first. The editor is rebased on the
+    // catalogue saved; editorHolds, when given, is the line the editor now
+    // holds (a change-save's).
+    void Save(const CatalogueChange& change, const QByteArray& editorHolds = {});
+    void Save(const QList<CatalogueChange>& changes, const QString& done = {},
+              const QByteArray& editorHolds = {});
+    // What the folder and check commands save through: Save, then the rebase.
     LibraryTools::Saver SaverForTools();
     // The view's rows in the grid (the current row left where it is); the
     // tree from a view.
     CatalogueView ShowRows();
-    // The list and the tree as the catalogue is now; the editor keeps what
-    // it holds, and the index of the record it was loaded from is brought up
-    // to date.
-    void RefreshKeepingEditor();
+    // The end of a refresh: row 1 loaded in change mode and the tree, or a
+    // new record when the catalogue is empty.
+    void LoadFirstRow(const CatalogueView& view);
+    // The catalogue changed under the editor (a reload, a switch, a restore,
+    // an import, a relink): the list and the tree show it as it is now, and
+    // the editor keeps its mode and whatever was typed. An editor with
+    // nothing typed in change mode shows its record anew where it still is,
+    // when showAnew (as a refresh would, so nothing is lost).
+    void RebaseEditor(bool showAnew);
     // The grid and the tree read the catalogue's texts in its encoding.
     void ShowEncoding(TextEncoding encoding);
     TextCodec Codec() const;
@@ -195,16 +204,13 @@ private:
     // The catalogue file changed on disk: read it again when the window is
     // idle, keeping the filters, the loaded record and any typing.
     void CatalogueChangedOutside();
-    // What the editor shows and its mode; it holds typing when this differs
-    // from what the last load or new record left in it.
-    QStringList EditorState() const;
-    bool EditorHoldsTyping() const;
+    // What the editor's controls show, for the model.
+    EditorModel::Fields EditorFields() const;
+    // The editor's mode, in the model and on the two save buttons.
+    void SetEditorMode(EditorModel::Mode mode);
     // The editor's fields as record-line bytes; refuses text the catalogue
     // cannot hold before anything is changed.
     QByteArray RecordLineFromEditor() const;
-    // The index of the record the editor was loaded from, or -1 when the
-    // catalogue no longer holds it.
-    int LoadedRecordIndex(int loadedIndex) const;
 
     // Lists the board's folder again. A folder gone meanwhile moves the board
     // up instead, telling the user once: the list never shows the files of a
@@ -215,11 +221,7 @@ private:
     void RequireStillThere(const QString& file);
 
     Environment environment_;
-    // The record line and stored path the editor was loaded from; empty while
-    // the editor holds no loaded record (a new record being typed).
-    QByteArray loadedLine_;
-    QByteArray loadedPath_;
-    QStringList editorBaseline_;
+    EditorModel editor_;
     CatalogueWatch* catalogueWatch_ = nullptr;
     // The catalogue's paths for the marks (gathered beside its first
     // reading), and the catalogue versions they and the marks shown were

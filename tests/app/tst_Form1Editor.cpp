@@ -350,6 +350,53 @@ private slots:
         QVERIFY(!file.contains("\"3 \""));
     }
 
+    // The record this window deleted, still in the editor because the
+    // filter shows nothing else: a change-save must not bring it back. The
+    // user is told, and what was typed can be stored as a new record.
+    void aRecordDeletedHereIsNotSavedBack() {
+        FormFixture fx;
+        fx.WriteRecords({{"0", "Alpha", "one", "", ""}, {"1", "Beta", "two", "", ""}});
+        TForm1& f = fx.CreateShown();
+        f.LabeledEdit3->SetText(QStringLiteral("AL"));
+        QCOMPARE(f.LabeledEdit1->Text(), QStringLiteral("Alpha"));
+        fx.answers = {true};
+        f.Delete1->Click();
+        QVERIFY(f.StringGrid1->Cells(0, 1).isEmpty());
+        QCOMPARE(f.LabeledEdit1->Text(), QStringLiteral("Alpha")); // the editor keeps it
+        const QByteArray afterDelete = fx.ReadCatalogue();
+        QTest::keyClicks(f.Memo1, QStringLiteral("capo2"));
+        QTest::mouseClick(f.BitBtn2, Qt::LeftButton);
+        QCOMPARE(fx.ReadCatalogue(), afterDelete);
+        QVERIFY(fx.errors.isEmpty());
+        QCOMPARE(fx.informed.size(), 1);
+        QVERIFY(fx.informed[0].contains(QStringLiteral("追加保存")));
+        QCOMPARE(f.Memo1->Text(), QStringLiteral("capo2"));
+        QVERIFY(f.BitBtn1->isEnabled());
+        QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+        QCOMPARE(fx.ReadCatalogue(),
+                 QByteArray("1,\"Beta \",\"two \",,\r\n0,\"Alpha \",\"one \",,capo2\r\n"));
+        QCOMPARE(fx.informed.size(), 1);
+    }
+
+    // A changed record the filter no longer shows stays in the editor; a
+    // second change-save replaces it again, with no conflict reported.
+    void aChangedRecordOutOfTheFilterIsChangedAgain() {
+        FormFixture fx;
+        fx.WriteRecords({{"0", "Alpha", "one", "", ""}, {"1", "Beta", "two", "", ""}});
+        TForm1& f = fx.CreateShown();
+        f.LabeledEdit3->SetText(QStringLiteral("AL"));
+        f.LabeledEdit1->SetText(QStringLiteral("Zeta"));
+        QTest::mouseClick(f.BitBtn2, Qt::LeftButton);
+        QVERIFY(f.StringGrid1->Cells(0, 1).isEmpty());
+        QCOMPARE(f.LabeledEdit1->Text(), QStringLiteral("Zeta"));
+        f.Memo1->SetText(QStringLiteral("again"));
+        QTest::mouseClick(f.BitBtn2, Qt::LeftButton);
+        QVERIFY(fx.errors.isEmpty());
+        QVERIFY2(fx.informed.isEmpty(), qPrintable(fx.informed.value(0)));
+        QCOMPARE(fx.ReadCatalogue(),
+                 QByteArray("0,\"Zeta \",\"one \",,again\r\n1,\"Beta \",\"two \",,\r\n"));
+    }
+
     void changeSaveWithoutALoadedRecord() {
         FormFixture fx;
         TForm1& f = fx.Create();

@@ -9,10 +9,12 @@
 #include <catalogue/RecordLine.h>
 #include <catalogue/ScoreList.h>
 #include <catalogue/ShiftJisCodec.h>
+#include <catalogue/TextCodec.h>
 #include <forms/TBitBtn.h>
 #include <forms/TLabeledEdit.h>
 #include <forms/TMemo.h>
 #include <forms/TMenuItem.h>
+#include <forms/TSpeedButton.h>
 #include <forms/TStaticText.h>
 #include <forms/TStatusBar.h>
 #include <forms/TStringGrid.h>
@@ -228,6 +230,77 @@ private slots:
         QVERIFY(fx->errors.isEmpty());
         QVERIFY(fx->ReadCatalogue().contains("saved"));
         QVERIFY(!f.StatusBar1->Message().isEmpty());
+    }
+
+    // A new record just started, nothing typed yet: the reload keeps the
+    // add mode, and what is typed after it is stored as the new record.
+    void aNewRecordSurvivesAReload() {
+        TForm1& f = fx->CreateShown();
+        QTest::mouseClick(f.SpeedButton2, Qt::LeftButton);
+        fx->ReplaceCatalogueElsewhere(
+            Lines({Line("A", "one"), Line("B", "two"), Line("C", "three")}));
+        QTRY_COMPARE(Artists(f.StringGrid1), (QStringList{"A", "B", "C"}));
+        QVERIFY(f.BitBtn1->isEnabled());
+        QVERIFY(!f.BitBtn2->isEnabled());
+        QCOMPARE(f.StaticText1->Caption(),
+                 QStringLiteral("右ファイル一覧からダブルクリックで楽譜を選択→"));
+        QCOMPARE(f.LabeledEdit1->Text(), QString());
+        QTest::keyClicks(f.LabeledEdit1, QStringLiteral("D"));
+        QTest::keyClicks(f.LabeledEdit2, QStringLiteral("four"));
+        QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+        QVERIFY2(fx->errors.isEmpty(), qPrintable(fx->errors.value(0)));
+        QCOMPARE(SortedLines(fx->ReadCatalogue()),
+                 SortedLines(
+                     Lines({Line("A", "one"), Line("B", "two"), Line("C", "three"),
+                            BuildRecordLine(3, "D", "four",
+                                            ShiftJisCodec::Encode(QStringLiteral(
+                                                "右ファイル一覧からダブルクリックで楽譜を選択→")),
+                                            "")})));
+    }
+
+    // Another copy switches the catalogue to UTF-8 (and a restore may bring
+    // the Shift-JIS file back) while a record is loaded here with a memo
+    // typed: the change-save finds the record in the file's encoding now,
+    // stores its path in that encoding, and reports no conflict.
+    void aSwitchElsewhereKeepsTheLoadedRecord_data() {
+        QTest::addColumn<bool>("restoreAfter");
+        QTest::newRow("switched to UTF-8") << false;
+        QTest::newRow("switched, then restored to Shift-JIS") << true;
+    }
+    void aSwitchElsewhereKeepsTheLoadedRecord() {
+        QFETCH(bool, restoreAfter);
+        const QString path = QStringLiteral("/s/スピッツ/ロビンソン.pdf");
+        fx->WriteRecords({{"0", "スピッツ", "ロビンソン", path, ""}, {"1", "B", "two", "", ""}});
+        TForm1& f = fx->CreateShown();
+        QCOMPARE(f.LabeledEdit1->Text(), QStringLiteral("スピッツ"));
+        f.Memo1->SetText(QStringLiteral("カポ2"));
+        ScoreList other(fx->Folder());
+        other.LoadOrCreateCatalogue();
+        other.SwitchToUtf8(QDir(fx->Folder()).filePath(QStringLiteral("楽譜一覧.sjis.csv")));
+        QTRY_COMPARE(f.ScoreList->Encoding(), TextEncoding::Utf8);
+        if (restoreAfter) {
+            const QList<CatalogueVersion> versions = other.Versions();
+            QVERIFY(!versions.isEmpty());
+            other.Restore(versions.last().Path); // the Shift-JIS file before the switch
+            QTRY_COMPARE(f.ScoreList->Encoding(), TextEncoding::ShiftJis);
+        }
+        QCOMPARE(f.Memo1->Text(), QStringLiteral("カポ2"));
+        QTest::mouseClick(f.BitBtn2, Qt::LeftButton);
+        QVERIFY2(fx->errors.isEmpty(), qPrintable(fx->errors.value(0)));
+        QVERIFY2(fx->informed.isEmpty(), qPrintable(fx->informed.value(0)));
+        ScoreList after(fx->Folder());
+        after.LoadOrCreateCatalogue();
+        QCOMPARE(after.Encoding(), restoreAfter ? TextEncoding::ShiftJis : TextEncoding::Utf8);
+        const TextCodec codec(after.Encoding());
+        QList<QByteArray> expected = {BuildRecordLine(0, codec.Encode(QStringLiteral("スピッツ")),
+                                                      codec.Encode(QStringLiteral("ロビンソン")),
+                                                      codec.Encode(path),
+                                                      codec.Encode(QStringLiteral("カポ2"))),
+                                      BuildRecordLine(1, "B", "two", "", "")};
+        QList<QByteArray> lines = after.Lines();
+        std::sort(expected.begin(), expected.end());
+        std::sort(lines.begin(), lines.end());
+        QCOMPARE(lines, expected);
     }
 
 private:

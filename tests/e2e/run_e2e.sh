@@ -373,6 +373,28 @@ click $ADD_SAVE
 use_window "$wid_b"
 click $ADD_SAVE
 wait_until "the second add not saved" grep -q Beta "$catalogue"
+# A new record started in the upper window stays one while the lower window
+# saves: the reload that follows keeps the add mode, and what is typed after
+# it is stored as the new record, once.
+# Its list is filtered to its own last add, so the status bar tells that it
+# has read the other's save.
+status_a() { use_window "$wid_a" >/dev/null; pixels $(at 0 $((HEIGHT - menu - 19))) 600 18; }
+use_window "$wid_a"
+click $NEW_RECORD
+before=$(status_a)
+use_window "$wid_b"
+add_record Delta four
+click $ADD_SAVE
+wait_until "the lower window's add not saved" grep -q Delta "$catalogue"
+wait_until "the upper window did not read the other's save" test "$(status_a)" != "$before"
+use_window "$wid_a"
+click $ARTIST
+xdotool type --delay 40 Epsilon
+click $TITLE
+xdotool type --delay 40 five
+shot new-record-kept
+click $ADD_SAVE
+wait_until "the new record typed after the reload not saved" grep -q Epsilon "$catalogue"
 for pid in "$pid_a" "$pid_b"; do
     app_pid=$pid
     for w in "$wid_a" "$wid_b"; do
@@ -380,11 +402,11 @@ for pid in "$pid_a" "$pid_b"; do
     done
     quit_by_menu
 done
-for name in ギター弾き Alpha Gamma Beta; do
+for name in ギター弾き Alpha Gamma Beta Delta Epsilon; do
     [ "$(iconv -f CP932 -t UTF-8 "$catalogue" | grep -c "\"$name ")" -eq 1 ] ||
         fail "$name not once in [$(iconv -f CP932 -t UTF-8 "$catalogue")]"
 done
-[ "$(wc -l < "$catalogue")" -eq 4 ] || fail "catalogue [$(iconv -f CP932 -t UTF-8 "$catalogue")]"
+[ "$(wc -l < "$catalogue")" -eq 6 ] || fail "catalogue [$(iconv -f CP932 -t UTF-8 "$catalogue")]"
 pass "two windows on one catalogue"
 
 # ---------------------------------------------------------------- a name Shift-JIS cannot hold

@@ -258,14 +258,15 @@ private slots:
                                             "")})));
     }
 
-    // Another copy switches the catalogue to UTF-8 (and a restore may bring
-    // the Shift-JIS file back) while a record is loaded here with a memo
-    // typed: the change-save finds the record in the file's encoding now,
-    // stores its path in that encoding, and reports no conflict.
+    // Another copy switches the catalogue to UTF-8 while a record is loaded
+    // here with a memo typed; or the record is loaded from the UTF-8 file
+    // and a restore brings the Shift-JIS file back. The change-save finds
+    // the record in the file's encoding now, stores its path (not retyped,
+    // its file missing) in that encoding, and reports no conflict.
     void aSwitchElsewhereKeepsTheLoadedRecord_data() {
         QTest::addColumn<bool>("restoreAfter");
         QTest::newRow("switched to UTF-8") << false;
-        QTest::newRow("switched, then restored to Shift-JIS") << true;
+        QTest::newRow("loaded in UTF-8, restored to Shift-JIS") << true;
     }
     void aSwitchElsewhereKeepsTheLoadedRecord() {
         QFETCH(bool, restoreAfter);
@@ -273,18 +274,23 @@ private slots:
         fx->WriteRecords({{"0", "スピッツ", "ロビンソン", path, ""}, {"1", "B", "two", "", ""}});
         TForm1& f = fx->CreateShown();
         QCOMPARE(f.LabeledEdit1->Text(), QStringLiteral("スピッツ"));
-        f.Memo1->SetText(QStringLiteral("カポ2"));
+        if (!restoreAfter)
+            f.Memo1->SetText(QStringLiteral("カポ2"));
         ScoreList other(fx->Folder());
         other.LoadOrCreateCatalogue();
         other.SwitchToUtf8(QDir(fx->Folder()).filePath(QStringLiteral("楽譜一覧.sjis.csv")));
         QTRY_COMPARE(f.ScoreList->Encoding(), TextEncoding::Utf8);
         if (restoreAfter) {
+            f.StringGrid1Click(); // row 1 loaded again, from the UTF-8 file
+            QCOMPARE(f.LabeledEdit1->Text(), QStringLiteral("スピッツ"));
+            f.Memo1->SetText(QStringLiteral("カポ2"));
             const QList<CatalogueVersion> versions = other.Versions();
             QVERIFY(!versions.isEmpty());
-            other.Restore(versions.last().Path); // the Shift-JIS file before the switch
+            other.Restore(versions.first().Path); // the Shift-JIS file before the switch
             QTRY_COMPARE(f.ScoreList->Encoding(), TextEncoding::ShiftJis);
         }
         QCOMPARE(f.Memo1->Text(), QStringLiteral("カポ2"));
+        QCOMPARE(f.StaticText1->Caption(), QStringLiteral("ファイルが見つからない"));
         QTest::mouseClick(f.BitBtn2, Qt::LeftButton);
         QVERIFY2(fx->errors.isEmpty(), qPrintable(fx->errors.value(0)));
         QVERIFY2(fx->informed.isEmpty(), qPrintable(fx->informed.value(0)));

@@ -54,8 +54,13 @@ public:
     // The record a save of the editor stores.
     Record FromEditor() const;
     static Editor ShownFor(const Record& record);
-    // The editor holds typing: what it shows is not what was loaded.
-    bool Typing() const { return shown != baseline; }
+    // The editor holds typing: its fields are not what was loaded (a refresh
+    // that only turns a new record to change mode types nothing).
+    bool Typing() const {
+        Editor fields = shown;
+        fields.add = baseline.add;
+        return fields != baseline;
+    }
     bool Holds(const Record& record) const { return catalogue.contains(record); }
     void Remove(const Record& record) { catalogue.removeOne(record); }
     static bool NeedsUnicode(const Record& record);

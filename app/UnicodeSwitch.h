@@ -19,10 +19,13 @@ public:
     // The question put to the user, after the refusal's own message.
     static QString Question(const EEncodingError& refusal);
     // Switches the catalogue (taking in what was changed elsewhere), then the
-    // settings file; each keeps its Shift-JIS bytes as CopyPath of it.
-    // Returns what the status bar says. Throws what ScoreList::SwitchToUtf8
-    // and IniFile::SwitchToUtf8 throw.
+    // settings file; each keeps its Shift-JIS bytes as ShiftJisCopy::PathOf
+    // it. A catalogue this list holds in UTF-8 already is left alone, so a
+    // switch whose settings file failed is finished by running it again.
+    // Returns what the status bar says. Before either file changes, throws
+    // EFCreateError or EIniFileException for a file, or the copy of one,
+    // that cannot be written, and what ScoreList::SwitchToUtf8 throws; after
+    // the catalogue switched, an Exception that says so and why the settings
+    // file did not.
     static QString Run(ScoreList& list, const QString& settingsPath);
-    // "楽譜一覧.csv" -> "楽譜一覧.sjis.csv": the copy keeps its type.
-    static QString CopyPath(const QString& path);
 };

@@ -521,7 +521,15 @@ void TForm1::OfferingUnicode(const std::function<void()>& command) {
         if (!Application().Confirm(UnicodeSwitch::Question(refusal)))
             return;
     }
-    const QString done = UnicodeSwitch::Run(*ScoreList, SettingsPath(environment_.ExecutablePath));
+    QString done;
+    try {
+        done = UnicodeSwitch::Run(*ScoreList, SettingsPath(environment_.ExecutablePath));
+    } catch (const Exception&) {
+        // The catalogue may have switched before the settings file failed:
+        // the editor and the list follow it all the same.
+        RebaseEditor(false);
+        throw;
+    }
     // The command goes on with the editor as it is.
     RebaseEditor(false);
     StatusBar1->ShowMessage(done);

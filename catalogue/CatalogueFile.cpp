@@ -10,6 +10,7 @@
 #include <core/EFOpenError.h>
 #include <core/EWriteError.h>
 #include <core/HeapReuse.h>
+#include <core/ShiftJisCopy.h>
 #include <core/SplitWork.h>
 
 #include <QFile>
@@ -202,6 +203,7 @@ void CatalogueFile::Save(const QList<QByteArray>& lines) {
     if (unreadable_)
         throw EFOpenError(path_);
     AtomicFile file(path_);
+    file.CleanUpAfter(ShiftJisCopy::PathOf(path_));
     ThrowOn(file.Begin(), path_);
     const QByteArray bytes = JoinLines(lines, encoding_, tail_);
     ThrowOn(file.Commit(bytes), path_);

@@ -6,11 +6,14 @@
 #include <core/EFCreateError.h>
 #include <core/EFOpenError.h>
 #include <core/EWriteError.h>
+#include <core/ShiftJisCopy.h>
 
 #include <QFile>
 
 CatalogueUpdate::CatalogueUpdate(CatalogueFile& file) : file_(file), save_(file.Path()) {
     save_.SetLockWait(kLockWait);
+    // The switch to UTF-8 writes the copy under this lock.
+    save_.CleanUpAfter(ShiftJisCopy::PathOf(file_.Path()));
     if (save_.Begin() != AtomicFile::Failure::None)
         throw EFCreateError(file_.Path());
     // A file that its status, or its bytes hashed as they are read, show

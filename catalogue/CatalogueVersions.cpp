@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 CatalogueVersions::CatalogueVersions(const QString& cataloguePath)
@@ -111,15 +112,41 @@ QString CatalogueVersions::Write(const QString& path, QByteArrayView bytes) {
                : QStringLiteral("バックアップ %1 を作れません").arg(path);
 }
 
+namespace {
+
+// When a version named at named was kept, as far as can be told (Entry::Kept).
+QDateTime KeptTime(const QString& path, const QDateTime& named, const QDateTime& now) {
+    if (named <= now)
+        return named;
+    // A hard link keeps the time its catalogue was written, which a wrong
+    // clock may not have set; a version written out has the clock's time.
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    const QDateTime written = QDateTime::fromMSecsSinceEpoch(qint64(status.st_mtim.tv_sec) * 1000 +
+                                                             status.st_mtim.tv_nsec / 1000000);
+    return written <= now ? written : QDateTime();
+}
+
+} // namespace
+
 QList<CatalogueVersions::Entry> CatalogueVersions::List() const {
     const VersionName names(stem_);
+    const QDateTime now = now_();
     QList<Entry> entries;
     const QStringList files = QDir(folder_).entryList(QDir::Files | QDir::NoDotAndDotDot);
     for (const QString& name : files) {
-        if (const auto parsed = names.Parse(name))
-            entries.append({folder_ + QLatin1Char('/') + name, parsed->time, parsed->sequence});
+        if (const auto parsed = names.Parse(name)) {
+            const QString path = folder_ + QLatin1Char('/') + name;
+            entries.append(
+                {path, parsed->time, parsed->sequence, KeptTime(path, parsed->time, now)});
+        }
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.Kept.isValid() != b.Kept.isValid())
+            return a.Kept.isValid();
+        if (a.Kept != b.Kept)
+            return a.Kept > b.Kept;
         return a.Time != b.Time ? a.Time > b.Time : a.Sequence > b.Sequence;
     });
     return entries;
@@ -130,7 +157,7 @@ void CatalogueVersions::Rotate() const {
     QList<QDateTime> times;
     times.reserve(entries.size());
     for (const Entry& entry : entries)
-        times.append(entry.Time);
+        times.append(entry.Kept);
     const QList<bool> keep = VersionRotation::Keep(times, now_().date());
     for (qsizetype i = 0; i < entries.size(); ++i) {
         if (!keep[i])

@@ -21,8 +21,15 @@ class CatalogueVersions {
 public:
     struct Entry {
         QString Path;
+        // The time and sequence of its name: when it was kept, by the clock
+        // then.
         QDateTime Time;
         int Sequence = 0;
+        // When it was kept as far as can be told, which orders the versions:
+        // Time, unless that is later than now (a clock that was wrong then),
+        // else the file's modification time unless that is later too; not
+        // valid when neither can be (such a version counts as the oldest).
+        QDateTime Kept;
     };
 
     explicit CatalogueVersions(const QString& cataloguePath);
@@ -48,7 +55,9 @@ public:
     // file.
     using Linker = std::function<bool(const QByteArray& from, const QByteArray& to)>;
     void SetLinker(Linker link) { link_ = std::move(link); }
-    // The versions, newest first.
+    // The versions, newest first by Kept (by Time and Sequence within the
+    // same Kept): a clock once set years ahead does not make its versions
+    // the newest for good.
     QList<Entry> List() const;
 
 private:

@@ -8,7 +8,7 @@ QList<bool> VersionRotation::Keep(const QList<QDateTime>& times, QDate today) {
     QSet<QDate> daysKept;
     for (qsizetype i = 0; i < times.size(); ++i) {
         const QDate day = times[i].date();
-        const bool newestOfItsDay = !daysKept.contains(day);
+        const bool newestOfItsDay = day.isValid() && !daysKept.contains(day);
         daysKept.insert(day);
         if (i < kNewest || (newestOfItsDay && day >= firstDay && day <= today))
             keep[i] = true;

@@ -13,7 +13,8 @@ public:
     static constexpr int kNewest = 20;
     static constexpr int kDays = 30;
 
-    // times: the versions' times, newest first. Gives, for each, whether it
-    // stays.
+    // times: the versions' times, newest first; a time that is not valid
+    // (not known) counts by its place only, never as a day's newest. Gives,
+    // for each, whether it stays.
     static QList<bool> Keep(const QList<QDateTime>& times, QDate today);
 };

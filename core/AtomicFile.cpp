@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -176,16 +177,59 @@ bool AtomicFile::Lock() {
     return true;
 }
 
+void AtomicFile::CleanUpAfter(const QString& path) {
+    cleaned_.append(FollowLinks(path));
+}
+
 void AtomicFile::RemoveStaleTemporaries() const {
-    const QFileInfo info(target_);
-    const QString prefix = TemporaryPrefix(info.fileName());
-    QDir folder(info.path());
-    const QStringList names =
-        folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& name : names) {
-        if (name.size() == prefix.size() + kTemporaryRandomLength && name.startsWith(prefix))
-            folder.remove(name);
+    // The prefixes of each folder, so that a copy beside the file costs no
+    // second listing.
+    QMap<QString, QStringList> prefixes;
+    for (const QString& path : QStringList{target_} + cleaned_) {
+        const QFileInfo info(path);
+        prefixes[info.path()].append(TemporaryPrefix(info.fileName()));
     }
+    for (auto it = prefixes.cbegin(); it != prefixes.cend(); ++it) {
+        QDir folder(it.key());
+        const QStringList names =
+            folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString& name : names) {
+            for (const QString& prefix : it.value()) {
+                if (name.size() == prefix.size() + kTemporaryRandomLength &&
+                    name.startsWith(prefix)) {
+                    folder.remove(name);
+                    break;
+                }
+            }
+        }
+    }
+}
+
+AtomicFile::Failure AtomicFile::Check() {
+    if (CheckReplaceable() != Failure::None || !FolderLetsReplace())
+        return Failure::CannotCreate;
+    return Failure::None;
+}
+
+bool AtomicFile::FolderLetsReplace() const {
+    const QByteArray folder = FolderOf(QFile::encodeName(target_));
+    {
+        // Made and removed at once; a probe that dies is a temporary file
+        // like any other, which the next save removes.
+        const TemporaryFile probe(
+            folder + QFile::encodeName(TemporaryPrefix(QFileInfo(target_).fileName())), 0600);
+        if (!probe.Created())
+            return false;
+    }
+    // In a sticky folder (/tmp) only the owner of a file, or of the folder,
+    // may rename over it.
+    const uid_t user = ::geteuid();
+    if (!exists_ || user == 0 || owner_ == user)
+        return true;
+    struct stat st;
+    if (::stat(folder.isEmpty() ? "." : folder.constData(), &st) != 0)
+        return false;
+    return (st.st_mode & S_ISVTX) == 0 || st.st_uid == user;
 }
 
 AtomicFile::Failure AtomicFile::Begin() {

@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -27,7 +28,8 @@
 //   folder's permission alone never lets a save replace the file.
 // - The new file keeps the old one's permission bits, and its owner when
 //   root saves a user's file; a new file gets 0666 less the umask.
-// - Temporary files of a save that died are removed by the next save.
+// - Temporary files of a save that died are removed by the next save, and
+//   by the next save of the file under whose lock it was written.
 class AtomicFile {
 public:
     // Why a save did not happen; each caller words it for its user. After a
@@ -57,6 +59,17 @@ public:
     // name while the caller holds a lock that keeps out every other writer of
     // such names (a kept copy of another file, written under that file's lock).
     void SkipLock() { skipLock_ = true; }
+    // Names a file written only while this file's lock is held (with
+    // SkipLock), such as a copy kept of it: Begin removes the temporary
+    // files that its dead saves left, as it removes this file's own.
+    void CleanUpAfter(const QString& path);
+
+    // Whether a save could replace the file now, without a lock and without
+    // changing anything: the checks Begin makes, and a temporary file made in
+    // the folder and removed again, as Commit makes one to rename over the
+    // file. Lets a caller that replaces several files find one that cannot
+    // be written before it replaces any.
+    [[nodiscard]] Failure Check();
 
     // Starts a save: checks that the file may be replaced and takes the lock
     // (without waiting unless SetLockWait said otherwise). Until the object
@@ -82,11 +95,13 @@ public:
 
 private:
     Failure CheckReplaceable();
+    bool FolderLetsReplace() const;
     bool Lock();
     bool TryLock(int fd);
     void RemoveStaleTemporaries() const;
 
     QString target_;
+    QStringList cleaned_;
     std::chrono::milliseconds lockWait_{0};
     bool skipLock_ = false;
     bool begun_ = false;

@@ -5,6 +5,7 @@
 #include <core/EIniFileException.h>
 #include <core/ELineBreakError.h>
 #include <core/Exception.h>
+#include <core/ShiftJisCopy.h>
 #include <core/TextBytes.h>
 
 #include <QFile>
@@ -74,6 +75,7 @@ void IniFile::WriteString(const QByteArray& section, const QByteArray& key, cons
 
     const QString shownPath = QFileInfo(path_).absoluteFilePath();
     AtomicFile file(path_);
+    file.CleanUpAfter(ShiftJisCopy::PathOf(path_));
     if (file.Begin() != AtomicFile::Failure::None)
         throw EIniFileException(shownPath);
     // Read under the save's lock, so no other write falls between.
@@ -93,17 +95,41 @@ void IniFile::WriteString(const QByteArray& section, const QByteArray& key, cons
         throw EIniFileException(shownPath);
 }
 
+std::optional<QByteArray> IniFile::ShiftJisBytes() const {
+    if (!QFileInfo::exists(path_))
+        return std::nullopt;
+    std::optional<QByteArray> bytes = ReadAll(path_);
+    if (!bytes)
+        throw EIniFileException(QFileInfo(path_).absoluteFilePath());
+    if (TextEncodingMark::Of(*bytes) == TextEncoding::Utf8)
+        return std::nullopt;
+    return bytes;
+}
+
+void IniFile::CheckSwitch(const Transcoder& toUtf8, const QString& copyPath) const {
+    const std::optional<QByteArray> old = ShiftJisBytes();
+    if (!old)
+        return;
+    toUtf8(*old);
+    if (AtomicFile(path_).Check() != AtomicFile::Failure::None)
+        throw EIniFileException(QFileInfo(path_).absoluteFilePath());
+    if (AtomicFile(copyPath).Check() != AtomicFile::Failure::None)
+        throw EIniFileException(QFileInfo(copyPath).absoluteFilePath());
+}
+
 void IniFile::SwitchToUtf8(const Transcoder& toUtf8, const QString& copyPath) {
+    // A file with nothing to switch is not written, so it need not be
+    // writable: a read-only file in UTF-8 already is no failure.
+    if (!ShiftJisBytes())
+        return;
     const QString shownPath = QFileInfo(path_).absoluteFilePath();
     AtomicFile file(path_);
+    file.CleanUpAfter(copyPath);
     if (file.Begin() != AtomicFile::Failure::None)
         throw EIniFileException(shownPath);
-    if (!QFileInfo::exists(path_))
-        return;
-    const std::optional<QByteArray> old = ReadAll(path_);
+    // Read again under the lock: another copy may have switched it meanwhile.
+    const std::optional<QByteArray> old = ShiftJisBytes();
     if (!old)
-        throw EIniFileException(shownPath);
-    if (TextEncodingMark::Of(*old) == TextEncoding::Utf8)
         return;
     const QByteArray converted = TextEncodingMark::kUtf8.toByteArray() + toUtf8(*old);
     // The Shift-JIS file stays beside it, whole, before it is replaced.

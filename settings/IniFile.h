@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // A settings file in the INI layout, read and written as Shift-JIS bytes so
 // that files made by the original program stay byte for byte as they were;
@@ -41,11 +42,17 @@ public:
 
     // Switches a Shift-JIS file to UTF-8 at once: toUtf8 gives the new text
     // of the old (and throws when some of it cannot be read), the old bytes
-    // are kept first as copyPath. A missing file, or one in UTF-8 already,
-    // is left alone. Throws EIniFileException when either file cannot be
-    // written; the settings file is then as it was.
+    // are kept first as copyPath (ShiftJisCopy::PathOf the file, whose
+    // left-overs every write of the file removes). A missing file, or one in
+    // UTF-8 already, is left alone. Throws EIniFileException when either file
+    // cannot be written; the settings file is then as it was.
     using Transcoder = std::function<QByteArray(QByteArrayView)>;
     void SwitchToUtf8(const Transcoder& toUtf8, const QString& copyPath);
+    // Throws what SwitchToUtf8 would throw before it writes anything (the
+    // text that cannot be read, either file that cannot be written), and
+    // writes nothing: a switch of several files stops before it changes any.
+    // Another save under way is not looked for.
+    void CheckSwitch(const Transcoder& toUtf8, const QString& copyPath) const;
 
     // The longest value a read returns, in characters.
     static constexpr qsizetype kMaxValueChars = 2047;
@@ -59,5 +66,10 @@ public:
     static void CheckValue(const QByteArray& value, TextEncoding encoding = TextEncoding::ShiftJis);
 
 private:
+    // The file's bytes when a switch has work to do: nothing when there is
+    // no file or it is UTF-8 already. Throws EIniFileException when it
+    // cannot be read.
+    std::optional<QByteArray> ShiftJisBytes() const;
+
     QString path_;
 };

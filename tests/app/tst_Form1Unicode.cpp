@@ -193,6 +193,59 @@ private slots:
         QCOMPARE(f.ScoreList->Encoding(), TextEncoding::ShiftJis);
     }
 
+    // "Yes" with a settings file that cannot be written: found before either
+    // file changes, so the catalogue stays Shift-JIS and the user is told
+    // which file it was.
+    void yesWithAReadOnlySettingsFileChangesNothing() {
+        QVERIFY(QFile::setPermissions(fx->SettingsFilePath(), QFileDevice::ReadOwner));
+        TForm1& f = fx->Create();
+        f.SpeedButton2->click();
+        f.LabeledEdit1->SetText(QStringLiteral("Motörhead"));
+        f.LabeledEdit2->SetText(QStringLiteral("Ace of Spades"));
+        fx->answers = {true};
+        f.BitBtn1->click();
+        QCOMPARE(fx->questions.size(), 1);
+        QCOMPARE(fx->errors.size(), 1);
+        QVERIFY2(
+            fx->errors[0].startsWith(fx->SettingsFilePath() + QStringLiteral(" に書き込めません")),
+            qPrintable(fx->errors[0]));
+        QCOMPARE(fx->ReadCatalogue(), catalogueBefore);
+        QCOMPARE(ReadBytes(fx->SettingsFilePath()), settingsBefore);
+        QCOMPARE(QDir(fx->Folder()).entryList({"*.sjis.*"}, QDir::Files), QStringList());
+        QCOMPARE(f.ScoreList->Encoding(), TextEncoding::ShiftJis);
+        QCOMPARE(f.LabeledEdit1->Text(), QStringLiteral("Motörhead"));
+    }
+
+    // The settings file fails after the catalogue switched (made read-only
+    // meanwhile): the user is told, and the editor follows the switched
+    // catalogue, so that the change-save pressed again changes the record
+    // loaded rather than adding a second one.
+    void settingsFailingAfterTheCatalogueSwitchedLeavesTheEditorWorking() {
+        TForm1& f = fx->Create();
+        const QString settings = fx->SettingsFilePath();
+        // Read when the catalogue's version is kept, after the check.
+        f.ScoreList->KeptVersions().SetClock([settings] {
+            QFile::setPermissions(settings, QFileDevice::ReadOwner);
+            return QDateTime::currentDateTime();
+        });
+        f.StringGrid1->SetRow(1);
+        QCOMPARE(f.LabeledEdit1->Text(), QStringLiteral("スピッツ"));
+        f.LabeledEdit2->SetText(QStringLiteral("Motörhead"));
+        fx->answers = {true};
+        f.BitBtn2->click();
+        QCOMPARE(fx->errors.size(), 1);
+        QVERIFY2(fx->errors[0].contains(QStringLiteral("Shift-JIS のまま")),
+                 qPrintable(fx->errors[0]));
+        QCOMPARE(f.ScoreList->Encoding(), TextEncoding::Utf8);
+        QCOMPARE(f.LabeledEdit2->Text(), QStringLiteral("Motörhead"));
+
+        f.BitBtn2->click();
+        QCOMPARE(fx->errors.size(), 1);
+        QCOMPARE(fx->questions.size(), 1);
+        QCOMPARE(Shown(f.StringGrid1, 2), QStringList({"Motörhead ", "One "}));
+        QCOMPARE(LinesOf(fx->ReadCatalogue().mid(kMark.size())).size(), 2);
+    }
+
 private:
     QString Joga() const { return QDir(scores->path()).filePath("Björk/Jóga.pdf"); }
 

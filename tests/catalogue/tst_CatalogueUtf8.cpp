@@ -230,6 +230,38 @@ private slots:
         QCOMPARE(list.Encoding(), TextEncoding::ShiftJis);
     }
 
+    void staleTemporaryOfTheCopyGoesWithTheNextSave_data() {
+        QTest::addColumn<QString>("save");
+        QTest::newRow("a commit") << "commit";
+        QTest::newRow("a bare save") << "save";
+        QTest::newRow("the switch again") << "switch";
+    }
+    // A switch killed while it wrote the Shift-JIS copy left the copy's
+    // temporary file: the next save of the catalogue removes it, as it
+    // removes its own, and leaves names that are not such a file alone.
+    void staleTemporaryOfTheCopyGoesWithTheNextSave() {
+        QFETCH(QString, save);
+        QTemporaryDir dir;
+        QVERIFY(WriteBytes(FileIn(dir), Sjis(kShiftJisTexts[1]) + "\r\n"));
+        const QString stale = dir.filePath(QStringLiteral(".楽譜一覧.sjis.csv.saving-Ab12Cd"));
+        QVERIFY(WriteBytes(stale, "half a copy"));
+        const QStringList others{QStringLiteral(".楽譜一覧.sjis.csv.saving-Ab12Cd7"),
+                                 QStringLiteral(".楽譜一覧.old.csv.saving-Ab12Cd")};
+        for (const QString& name : others)
+            QVERIFY(WriteBytes(dir.filePath(name), "not a dead save of the copy"));
+        ScoreList list(dir.path());
+        list.LoadOrCreateCatalogue();
+        if (save == "commit")
+            list.Commit({CatalogueChange::Kind::Add, {}, Sjis(kShiftJisTexts[2])});
+        else if (save == "save")
+            list.SaveCatalogue();
+        else
+            list.SwitchToUtf8(dir.filePath(QStringLiteral("楽譜一覧.sjis.csv")));
+        QVERIFY(!QFile::exists(stale));
+        for (const QString& name : others)
+            QVERIFY2(QFile::exists(dir.filePath(name)), qPrintable(name));
+    }
+
     // Another copy switched the file after this list read it: the change is
     // stored in the file's encoding, the list follows.
     void commitAfterASwitchElsewhere() {

@@ -117,6 +117,8 @@ private slots:
     void rotationLeavesOtherFilesAlone();
     void rotationRule_data();
     void rotationRule();
+    void versionsNamedByAWrongClockMakeRoomForToday_data();
+    void versionsNamedByAWrongClockMakeRoomForToday();
 
     void versionIsTheReplacedFileItself_data();
     void versionIsTheReplacedFileItself();
@@ -386,6 +388,62 @@ void tst_CatalogueVersions::rotationRule() {
     QFETCH(QDate, today);
     QFETCH(QList<bool>, keep);
     QCOMPARE(VersionRotation::Keep(times, today), keep);
+}
+
+void tst_CatalogueVersions::versionsNamedByAWrongClockMakeRoomForToday_data() {
+    QTest::addColumn<QDateTime>("written");
+    QTest::addColumn<bool>("dayKept");
+    // The clock that named them wrote them too.
+    QTest::newRow("named and written in 2031")
+        << QDateTime(QDate(2031, 5, 1), QTime(10, 0)) << false;
+    // Hard links of catalogues written before the clock went wrong: the
+    // newest of them is the newest of that day.
+    QTest::newRow("named in 2031, written a week ago")
+        << QDateTime(QDate(2026, 12, 9), QTime(10, 0)) << true;
+}
+
+// A clock once set years ahead named versions that would sort as the newest
+// for good: they are placed by when they can have been kept, and today's
+// saves keep their newest 20.
+void tst_CatalogueVersions::versionsNamedByAWrongClockMakeRoomForToday() {
+    QFETCH(QDateTime, written);
+    QFETCH(bool, dayKept);
+    QTemporaryDir dir;
+    QVERIFY(WriteBytes(FileIn(dir), Join({"a"})));
+    QVERIFY(QDir().mkpath(BackupIn(dir)));
+    QStringList future;
+    for (int i = 0; i < 25; ++i) {
+        const QDateTime named(QDate(2031, 5, 1), QTime(10, 0, i));
+        const QString path = BackupIn(dir) + "/" + NameOf(named);
+        QVERIFY(WriteBytes(path, Join({"from the wrong clock"})));
+        const timespec times[2] = {{0, UTIME_OMIT},
+                                   {time_t(written.addSecs(i).toSecsSinceEpoch()), 0}};
+        QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0);
+        future.prepend(NameOf(named));
+    }
+    ScoreList list(dir.path());
+    TestClock clock;
+    clock.Attach(list);
+    list.LoadOrCreateCatalogue();
+    QStringList today; // newest first
+    for (int i = 0; i < 25; ++i) {
+        clock.now = clock.now.addSecs(60);
+        today.prepend(NameOf(clock.now));
+        list.Commit(Add(QByteArray::number(i)));
+    }
+
+    QStringList expected = today.mid(0, VersionRotation::kNewest);
+    if (dayKept)
+        expected.append(future.first());
+    QStringList listed;
+    for (const CatalogueVersions::Entry& entry : list.KeptVersions().List())
+        listed.append(QFileInfo(entry.Path).fileName());
+    QCOMPARE(listed, expected);
+    // The restore dialog lists them in that order, by the names' times.
+    const QList<CatalogueVersion> versions = list.Versions();
+    QCOMPARE(versions.size(), expected.size());
+    QCOMPARE(versions.first().Time, clock.now);
+    QCOMPARE(QFileInfo(versions.first().Path).fileName(), today.first());
 }
 
 void tst_CatalogueVersions::versionIsTheReplacedFileItself_data() {

@@ -70,6 +70,8 @@ private slots:
     void killedSaveLeavesOldOrNewFileWhole();
     void staleTemporariesAreRemovedOthersKept();
     void commitWithoutBeginIsRefused();
+    void checkFindsWhatTheSaveWouldMeet_data();
+    void checkFindsWhatTheSaveWouldMeet();
 
 private:
     static QStringList Entries(const QString& folder) {
@@ -369,6 +371,67 @@ void tst_AtomicFile::commitWithoutBeginIsRefused() {
     AtomicFile file(path);
     QCOMPARE(file.Commit("new"), Failure::CannotCreate);
     QCOMPARE(ReadBytes(path), QByteArray("old"));
+}
+
+void tst_AtomicFile::checkFindsWhatTheSaveWouldMeet_data() {
+    QTest::addColumn<QString>("file");   // "own", "others'" or "none"
+    QTest::addColumn<int>("fileMode");   // of a file that is there
+    QTest::addColumn<int>("folderMode"); // of the folder, root's when root runs the test
+    QTest::addColumn<Failure>("expected");
+    QTest::newRow("own file") << "own" << 0644 << 0777 << Failure::None;
+    QTest::newRow("own file without write bits") << "own" << 0444 << 0777 << Failure::CannotCreate;
+    QTest::newRow("another user's file") << "others'" << 0644 << 0777 << Failure::CannotCreate;
+    QTest::newRow("no file yet") << "none" << 0 << 0777 << Failure::None;
+    QTest::newRow("a folder the user may not write into")
+        << "own" << 0644 << 0755 << Failure::CannotCreate;
+    QTest::newRow("no file, a folder the user may not write into")
+        << "none" << 0 << 0755 << Failure::CannotCreate;
+    // Only the owner of a file or of the folder may rename over it there.
+    QTest::newRow("sticky folder, another user's file all may write")
+        << "others'" << 0666 << 01777 << Failure::CannotCreate;
+    QTest::newRow("sticky folder, own file") << "own" << 0644 << 01777 << Failure::None;
+}
+
+// Check says what Begin and Commit would meet, as an ordinary user, and
+// leaves the folder as it was.
+void tst_AtomicFile::checkFindsWhatTheSaveWouldMeet() {
+    QFETCH(QString, file);
+    QFETCH(int, fileMode);
+    QFETCH(int, folderMode);
+    QFETCH(Failure, expected);
+    if (::geteuid() != 0 && (file == "others'" || (folderMode & 0022) == 0))
+        QSKIP("only root can give the test a file or folder that another user owns");
+    QTemporaryDir dir;
+    QVERIFY(SetMode(dir.path(), 0777));
+    const QString folder = dir.filePath("place");
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + "/f";
+    if (file != "none") {
+        QVERIFY(WriteBytes(path, "old"));
+        if (file == "own" && ::geteuid() == 0)
+            QVERIFY(::chown(QFile::encodeName(path).constData(), OrdinaryUser::Uid(),
+                            OrdinaryUser::Gid()) == 0);
+        QVERIFY(SetMode(path, mode_t(fileMode)));
+    }
+    QVERIFY(SetMode(folder, mode_t(folderMode)));
+
+    const OrdinaryUser::Outcome outcome = OrdinaryUser::Run(dir.path(), [&] {
+        const QStringList before = Entries(folder);
+        AtomicFile checked(path);
+        const Failure found = checked.Check();
+        if (Entries(folder) != before)
+            return QStringLiteral("the check left ") + Entries(folder).join(u' ');
+        const Failure saved = Save(path, "new");
+        if (found != expected || saved != expected)
+            return QStringLiteral("Check gave %1, the save %2")
+                .arg(static_cast<int>(found))
+                .arg(static_cast<int>(saved));
+        return QString();
+    });
+    QVERIFY(SetMode(folder, 0777));
+    if (!outcome.ran)
+        QSKIP("could not run as an ordinary user in the test's folder");
+    QVERIFY2(outcome.problem.isEmpty(), qPrintable(outcome.problem));
 }
 
 QTEST_GUILESS_MAIN(tst_AtomicFile)

@@ -520,6 +520,44 @@ private slots:
         QVERIFY(!QFile::exists(copy));
     }
 
+    // A file in UTF-8 already has nothing to switch: it is not written, so
+    // being read-only is no failure.
+    void switchToUtf8LeavesAReadOnlyUtf8FileAlone() {
+        const QByteArray before = Utf8File("[folder]\r\ndefault=/Björk\r\n");
+        writeFile(before);
+        QVERIFY(QFile::setPermissions(path(), kReadOnly));
+        const QString copy = dir_.filePath(QStringLiteral("fretmara.sjis.ini"));
+        IniFile(path()).SwitchToUtf8([](QByteArrayView bytes) { return bytes.toByteArray(); },
+                                     copy);
+        QCOMPARE(readFile(), before);
+        QCOMPARE(dirEntries(), QStringList{QStringLiteral("fretmara.ini")});
+    }
+
+    void staleTemporaryOfTheCopyGoesWithTheNextWrite_data() {
+        QTest::addColumn<bool>("switching");
+        QTest::newRow("a value written") << false;
+        QTest::newRow("the switch again") << true;
+    }
+    // A switch killed while it wrote the Shift-JIS copy left the copy's
+    // temporary file: the next write of the settings file removes it.
+    void staleTemporaryOfTheCopyGoesWithTheNextWrite() {
+        QFETCH(bool, switching);
+        writeFile("[folder]\r\ndefault=/old\r\n");
+        const QString stale = dir_.filePath(QStringLiteral(".fretmara.sjis.ini.saving-Ab12Cd"));
+        const QString other = dir_.filePath(QStringLiteral(".fretmara.sjis.ini.saving-Ab12Cd7"));
+        for (const QString& name : {stale, other}) {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        if (switching)
+            IniFile(path()).SwitchToUtf8([](QByteArrayView bytes) { return bytes.toByteArray(); },
+                                         dir_.filePath(QStringLiteral("fretmara.sjis.ini")));
+        else
+            IniFile(path()).WriteString("folder", "default", "/new");
+        QVERIFY(!QFile::exists(stale));
+        QVERIFY(QFile::exists(other));
+    }
+
     void writeProtected_data() {
         QTest::addColumn<int>("permissions");
         QTest::newRow("read only for all") << int(kReadOnly);

@@ -281,17 +281,27 @@ private:
 
     static bool Blank(const QString& s) { return s.trimmed().isEmpty(); }
 
+    // Presses a save button, the offer of UTF-8 answered at random; the
+    // record it stores, or none when the save goes no further.
+    std::optional<Record> PressSave(TBitBtn* button) {
+        const bool answer = Coin();
+        log_.last() += QStringLiteral(" (%1)").arg(answer);
+        fx_.answers = {answer};
+        const Record record = m_.FromEditor();
+        QTest::mouseClick(button, Qt::LeftButton);
+        if (Blank(m_.shown.artist) || Blank(m_.shown.title) || !SwitchForSave(record, answer))
+            return std::nullopt;
+        return record;
+    }
+
     void AddSave() {
         if (!f_->BitBtn1->isEnabled())
             return;
-        const bool answer = Coin();
-        Do(QStringLiteral("追加保存 (%1)").arg(answer), [&] {
-            fx_.answers = {answer};
-            const Record record = m_.FromEditor();
-            QTest::mouseClick(f_->BitBtn1, Qt::LeftButton);
-            if (Blank(m_.shown.artist) || Blank(m_.shown.title) || !SwitchForSave(record, answer))
+        Do("追加保存", [&] {
+            const std::optional<Record> record = PressSave(f_->BitBtn1);
+            if (!record)
                 return;
-            m_.catalogue << record;
+            m_.catalogue << *record;
             m_.loaded.reset();
             m_.deletedHere = false;
             AfterRefresh();
@@ -301,13 +311,11 @@ private:
     void ChangeSave() {
         if (!f_->BitBtn2->isEnabled())
             return;
-        const bool answer = Coin();
-        Do(QStringLiteral("変更保存 (%1)").arg(answer), [&] {
-            fx_.answers = {answer};
-            const Record record = m_.FromEditor();
-            QTest::mouseClick(f_->BitBtn2, Qt::LeftButton);
-            if (Blank(m_.shown.artist) || Blank(m_.shown.title) || !SwitchForSave(record, answer))
+        Do("変更保存", [&] {
+            const std::optional<Record> saved = PressSave(f_->BitBtn2);
+            if (!saved)
                 return;
+            const Record& record = *saved;
             if (!m_.loaded) {
                 ++errors_;
                 return;

@@ -179,11 +179,7 @@ private slots:
         fx->WriteCatalogue(catalogueBefore + "3,\"Bad\x81\x20\",\"x \",/x,\r\n");
         const QByteArray before = fx->ReadCatalogue();
         TForm1& f = fx->Create();
-        f.SpeedButton2->click();
-        f.LabeledEdit1->SetText(QStringLiteral("Motörhead"));
-        f.LabeledEdit2->SetText(QStringLiteral("Ace of Spades"));
-        fx->answers = {true};
-        f.BitBtn1->click();
+        AddSaveAnsweringYes(f);
         QCOMPARE(fx->errors.size(), 1);
         QVERIFY2(fx->errors[0].contains(QStringLiteral("行目")), qPrintable(fx->errors[0]));
         QCOMPARE(fx->ReadCatalogue(), before);
@@ -199,11 +195,7 @@ private slots:
     void yesWithAReadOnlySettingsFileChangesNothing() {
         QVERIFY(QFile::setPermissions(fx->SettingsFilePath(), QFileDevice::ReadOwner));
         TForm1& f = fx->Create();
-        f.SpeedButton2->click();
-        f.LabeledEdit1->SetText(QStringLiteral("Motörhead"));
-        f.LabeledEdit2->SetText(QStringLiteral("Ace of Spades"));
-        fx->answers = {true};
-        f.BitBtn1->click();
+        AddSaveAnsweringYes(f);
         QCOMPARE(fx->questions.size(), 1);
         QCOMPARE(fx->errors.size(), 1);
         QVERIFY2(
@@ -247,6 +239,16 @@ private slots:
     }
 
 private:
+    // A new record with a name Shift-JIS cannot hold, add-saved with "Yes"
+    // to the offer of UTF-8.
+    void AddSaveAnsweringYes(TForm1& f) {
+        f.SpeedButton2->click();
+        f.LabeledEdit1->SetText(QStringLiteral("Motörhead"));
+        f.LabeledEdit2->SetText(QStringLiteral("Ace of Spades"));
+        fx->answers = {true};
+        f.BitBtn1->click();
+    }
+
     QString Joga() const { return QDir(scores->path()).filePath("Björk/Jóga.pdf"); }
 
     // A new record, then Jóga.pdf double-clicked in the board's file list;

@@ -27,7 +27,7 @@ test: build
 # after seed, for SOAKTIME seconds; a failure prints its seed and last steps.
 soak: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen FRETMARA_SESSION_SECONDS=$(SOAKTIME) \
-		tests/app/tst_EditorSessions soak
+		QTEST_FUNCTION_TIMEOUT=$$((($(SOAKTIME) + 900) * 1000)) tests/app/tst_EditorSessions soak
 
 bench: deps
 	@cmake -S . -B $(BENCHBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DFRETMARA_BENCH=ON >/dev/null

@@ -550,6 +550,8 @@ private:
     // user leaves them as they are.
     void RelinkByName() {
         Do("楽譜の確認 → 名前で探す", [&] {
+            // Checked on an idle window: the records it checks are the file's.
+            Settle(true);
             fx_.folders = {relinkRoot_};
             bool saved = false;
             fx_.whileListShown = [&](const ListRequest& request) {

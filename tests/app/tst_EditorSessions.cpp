@@ -230,22 +230,24 @@ private:
         });
     }
 
+    // Text typed at the end of a name field, and what the model expects it to hold.
+    void TypeAtEnd(const QString& what, TLabeledEdit* field, const QString& text,
+                   QString& expected) {
+        Do(what + text, [&] {
+            field->end(false);
+            TypeInto(field, text);
+            expected += text;
+        });
+    }
+
     void Type() {
         const QString text = Any(kTyped);
         switch (Roll(4)) {
         case 0:
-            Do("アーティストに " + text, [&] {
-                f_->LabeledEdit1->end(false);
-                TypeInto(f_->LabeledEdit1, text);
-                m_.shown.artist += text;
-            });
+            TypeAtEnd("アーティストに ", f_->LabeledEdit1, text, m_.shown.artist);
             break;
         case 1:
-            Do("曲名に " + text, [&] {
-                f_->LabeledEdit2->end(false);
-                TypeInto(f_->LabeledEdit2, text);
-                m_.shown.title += text;
-            });
+            TypeAtEnd("曲名に ", f_->LabeledEdit2, text, m_.shown.title);
             break;
         case 2:
             Do("メモに " + text, [&] {

@@ -71,8 +71,13 @@ public:
     // The loaded record's line as the catalogue holds it (its encoding as
     // of the last rebase); empty when nothing is loaded.
     const QByteArray& LoadedLine() const { return line_; }
+    // Whether the path field shows what the load (or the last save) put
+    // there, so that a save keeps the record's stored path.
+    bool ShowsLoadedPath(const QString& shown) const {
+        return !line_.isEmpty() && shown == baseline_.path;
+    }
     // The loaded record's stored score path in encoding, for a save while
-    // the path field shows the not-found notice. Throws EEncodingError when
+    // the path field shows the not-found notice or the path as loaded. Throws EEncodingError when
     // the encoding cannot hold it.
     QByteArray StoredPath(TextEncoding encoding) const;
 

@@ -294,6 +294,7 @@ void Form1Layout::CreateMenus(TForm1& f) {
     f.File1 = Named(new TMenuItem(QStringLiteral("ファイル(&F)"), &f), "File1");
     f.Import1 = Named(new TMenuItem(QStringLiteral("一括登録…"), &f), "Import1");
     f.Check1 = Named(new TMenuItem(QStringLiteral("楽譜の確認…"), &f), "Check1");
+    f.Mapping1 = Named(new TMenuItem(QStringLiteral("Windows のフォルダー…"), &f), "Mapping1");
     f.Restore1 = Named(new TMenuItem(QStringLiteral("バックアップから復元…"), &f), "Restore1");
     f.N9 = Named(new TMenuItem(QStringLiteral("-"), &f), "N9");
     f.N6 = Named(new TMenuItem(TabSite::Caption, &f), "N6");
@@ -301,6 +302,7 @@ void Form1Layout::CreateMenus(TForm1& f) {
     f.N1 = Named(new TMenuItem(QStringLiteral("終了"), &f), "N1");
     f.File1->Add(f.Import1);
     f.File1->Add(f.Check1);
+    f.File1->Add(f.Mapping1);
     f.File1->Add(f.Restore1);
     f.File1->Add(f.N9);
     f.File1->Add(f.N6);

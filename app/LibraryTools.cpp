@@ -1,7 +1,5 @@
 #include "LibraryTools.h"
 
-#include "PathOnDisk.h"
-
 #include <catalogue/BatchImport.h>
 #include <catalogue/CataloguedPaths.h>
 #include <catalogue/MissingScores.h>
@@ -12,6 +10,8 @@
 #include <catalogue/ScanControl.h>
 #include <catalogue/ScoreExtensions.h>
 #include <catalogue/ScoreList.h>
+#include <catalogue/ScoreLocation.h>
+#include <catalogue/StoredPath.h>
 #include <catalogue/TextCodec.h>
 #include <core/Exception.h>
 #include <forms/TApplication.h>
@@ -46,7 +46,13 @@ QStringList RecordRow(const MissingRecord& record) {
 
 } // namespace
 
-LibraryTools::LibraryTools(ScoreList& list, Saver save) : list_(list), save_(std::move(save)) {}
+LibraryTools::LibraryTools(ScoreList& list, Saver save, const ScoreLocation& location,
+                           FolderMapper map)
+    : list_(list), save_(std::move(save)), location_(location), map_(std::move(map)) {}
+
+QString LibraryTools::Local(const QString& stored) const {
+    return location_.Local(stored);
+}
 
 void LibraryTools::ImportFolder(const QString& start) {
     const QString root =
@@ -59,7 +65,10 @@ void LibraryTools::ImportFolder(const QString& start) {
     ImportPreview preview;
     Application().RunWithProgress(
         QStringLiteral("一括登録"),
-        [&] { preview = BatchImport::Preview(root, extensions, catalogued, control); },
+        [&] {
+            preview =
+                BatchImport::Preview(root, extensions, catalogued, control, location_.Mapping());
+        },
         [&] {
             return QStringLiteral("%1 の下の楽譜ファイルを探しています…\n%2 個のフォルダーを見て、"
                                   "楽譜ファイルが %3 個見つかりました")
@@ -118,7 +127,10 @@ void LibraryTools::CheckScores(const QString& start) {
     MissingScoresCheck check;
     Application().RunWithProgress(
         QStringLiteral("楽譜の確認"),
-        [&] { check = MissingScores::Find(lines, &PathOnDisk::Resolve, control, encoding); },
+        [&] {
+            check = MissingScores::Find(
+                lines, [this](const QString& path) { return Local(path); }, control, encoding);
+        },
         [&] {
             return QStringLiteral("楽譜ファイルを確かめています… %1 / %2 件\n"
                                   "見つからない楽譜：%3 件")
@@ -137,22 +149,42 @@ void LibraryTools::CheckScores(const QString& start) {
     rows.reserve(check.Records.size());
     for (const MissingRecord& record : std::as_const(check.Records))
         rows << RecordRow(record);
-    const ListChoice choice = Application().ShowList(
-        {QStringLiteral("楽譜の確認"),
-         QStringLiteral(
-             "楽譜ファイルが見つからない記録：%1 件（%2 件を確認）。\n"
-             "フォルダーを移動したときは、その中の記録を選んで「移動先のフォルダーを指定…」を"
-             "押してください。同じ場所にあるファイルにまとめてつなぎ直します。\n"
-             "「名前で探す…」は、選んだフォルダーの下から同じ名前のファイルを探します。")
-             .arg(Count(check.Records.size()), Count(check.Checked)),
-         {QStringLiteral("アーティスト"), QStringLiteral("曲名"),
-          QStringLiteral("登録されているパス")},
-         rows,
-         {QStringLiteral("移動先のフォルダーを指定(&M)…"), QStringLiteral("名前で探す(&N)…")}});
+    const auto fromWindows =
+        std::find_if(check.Records.cbegin(), check.Records.cend(),
+                     [](const MissingRecord& r) { return StoredPath::IsWindows(r.Path); });
+    QString prompt =
+        QStringLiteral(
+            "楽譜ファイルが見つからない記録：%1 件（%2 件を確認）。\n"
+            "フォルダーを移動したときは、その中の記録を選んで「移動先のフォルダーを指定…」を"
+            "押してください。同じ場所にあるファイルにまとめてつなぎ直します。\n"
+            "「名前で探す…」は、選んだフォルダーの下から同じ名前のファイルを探します。")
+            .arg(Count(check.Records.size()), Count(check.Checked));
+    QStringList buttons{QStringLiteral("移動先のフォルダーを指定(&M)…"),
+                        QStringLiteral("名前で探す(&N)…")};
+    if (fromWindows != check.Records.cend()) {
+        prompt += QStringLiteral(
+            "\nWindows のパス（D:\\… など）の記録は、どちらでもこのパソコンのパスに書き換えます。"
+            "Windows の元のプログラムと楽譜一覧を共有し続けるときは、記録を選んで「Windows と"
+            "共有…」を押し、このパソコンのどのフォルダーにあたるかを指定してください。"
+            "記録は変えずに開けるようになります。");
+        buttons << QStringLiteral("Windows と共有(&W)…");
+    }
+    const ListChoice choice =
+        Application().ShowList({QStringLiteral("楽譜の確認"),
+                                prompt,
+                                {QStringLiteral("アーティスト"), QStringLiteral("曲名"),
+                                 QStringLiteral("登録されているパス")},
+                                rows,
+                                buttons});
+    const MissingRecord& chosen = check.Records.value(qMax(choice.row, 0));
     if (choice.button == 0)
-        RelinkByFolder(check.Records, check.Records.value(qMax(choice.row, 0)), start);
+        RelinkByFolder(check.Records, chosen, start);
     else if (choice.button == 1)
         RelinkByName(check.Records, start);
+    else if (choice.button == 2)
+        // A record of a Linux path chosen: the first from Windows stands for it.
+        ShareWithWindows(check.Records, StoredPath::IsWindows(chosen.Path) ? chosen : *fromWindows,
+                         start);
 }
 
 namespace {
@@ -187,42 +219,51 @@ void ReviewRelink(const QString& prompt, const QList<RelinkProposal>& proposals,
 
 } // namespace
 
+std::optional<QString> LibraryTools::FolderFound(const QList<MissingRecord>& missing,
+                                                 const MissingRecord& chosen, const QString& here,
+                                                 const QString& question) {
+    const QList<MovedFolderCandidate> candidates = PrefixRelink::MovedFolders(
+        chosen, missing, here, [this](const QString& path) { return Local(path); });
+    if (candidates.size() <= 1)
+        return candidates.isEmpty() ? QString() : candidates.front().OldFolder;
+    QList<QStringList> rows;
+    for (const MovedFolderCandidate& candidate : candidates)
+        rows << QStringList{candidate.OldFolder + QStringLiteral(" → ") + here, candidate.Example};
+    const int picked = Application().ChooseRow(
+        QStringLiteral("移動したフォルダー"),
+        question.arg(here) +
+            QStringLiteral("どれとしても同じ数の楽譜が見つかるため、決められません。"
+                           "わからないときは「閉じる」を押すと、何も変えません。"),
+        {QStringLiteral("移動前 → 移動先"), QStringLiteral("見つかった楽譜の例")}, rows,
+        QStringLiteral("このフォルダーにする(&U)"));
+    if (picked < 0)
+        return std::nullopt;
+    return candidates[picked].OldFolder;
+}
+
 void LibraryTools::RelinkByFolder(const QList<MissingRecord>& missing, const MissingRecord& chosen,
                                   const QString& start) {
     const QString newFolder = Application().ChooseFolder(
-        QStringLiteral("%1 の移動先のフォルダー").arg(QFileInfo(chosen.Path).path()),
+        QStringLiteral("%1 の移動先のフォルダー").arg(StoredPath::Folder(chosen.Path)),
         StartFolder(start));
     if (newFolder.isEmpty())
         return;
     // The folder picked may be the new place of the record's own folder or
-    // of one above it: the records found tell which, else the user.
-    const QList<MovedFolderCandidate> candidates =
-        PrefixRelink::MovedFolders(chosen, missing, newFolder, &PathOnDisk::Resolve);
-    QString oldFolder =
-        candidates.isEmpty() ? QFileInfo(chosen.Path).path() : candidates.front().OldFolder;
-    if (candidates.size() > 1) {
-        QList<QStringList> rows;
-        for (const MovedFolderCandidate& candidate : candidates)
-            rows << QStringList{candidate.OldFolder + QStringLiteral(" → ") + newFolder,
-                                candidate.Example};
-        const int picked = Application().ChooseRow(
-            QStringLiteral("移動したフォルダー"),
-            QStringLiteral("%1 に移動したのはどのフォルダーですか。どれとしても同じ数の楽譜が"
-                           "見つかるため、決められません。わからないときは「閉じる」を押すと、"
-                           "何も変えません。")
-                .arg(newFolder),
-            {QStringLiteral("移動前 → 移動先"), QStringLiteral("見つかった楽譜の例")}, rows,
-            QStringLiteral("このフォルダーにする(&U)"));
-        if (picked < 0)
-            return;
-        oldFolder = candidates[picked].OldFolder;
-    }
+    // of one above it: the records found tell which, else the user. When
+    // none is found, the review says so of the record's own folder.
+    const std::optional<QString> found = FolderFound(
+        missing, chosen, newFolder, QStringLiteral("%1 に移動したのはどのフォルダーですか。"));
+    if (!found)
+        return;
+    const QString oldFolder = found->isEmpty() ? StoredPath::Folder(chosen.Path) : *found;
     ScanControl control;
     PrefixRelinkPlan plan;
     Application().RunWithProgress(
         QStringLiteral("楽譜の確認"),
         [&] {
-            plan = PrefixRelink::Plan(missing, oldFolder, newFolder, &PathOnDisk::Resolve, control);
+            plan = PrefixRelink::Plan(
+                missing, oldFolder, newFolder, [this](const QString& path) { return Local(path); },
+                control);
         },
         [&] {
             return QStringLiteral("%1 の下を確かめています… 見つかった楽譜：%2 件")
@@ -321,4 +362,27 @@ void LibraryTools::RelinkByName(const QList<MissingRecord>& missing, const QStri
                      .arg(folder, Count(proposals.size()), Count(stillMissing.size()),
                           Count(refused.size())),
                  proposals, refused, stillMissing, save_);
+}
+
+void LibraryTools::ShareWithWindows(const QList<MissingRecord>& missing,
+                                    const MissingRecord& chosen, const QString& start) {
+    const QString windowsFolder = StoredPath::Folder(chosen.Path);
+    const QString here = Application().ChooseFolder(
+        QStringLiteral("%1 にあたる、このパソコンのフォルダー").arg(windowsFolder),
+        StartFolder(start));
+    if (here.isEmpty())
+        return;
+    // As a moved folder: the files found under the folder picked tell which
+    // Windows folder it holds.
+    const std::optional<QString> windows = FolderFound(
+        missing, chosen, here, QStringLiteral("%1 にあたるのは、Windows のどのフォルダーですか。"));
+    if (!windows)
+        return;
+    if (windows->isEmpty()) {
+        Application().Inform(QStringLiteral("%1 の下に、%2 の下の楽譜が見つかりません。"
+                                            "何も変えていません")
+                                 .arg(here, windowsFolder));
+        return;
+    }
+    map_(*windows, QDir::cleanPath(QDir(here).absolutePath()));
 }

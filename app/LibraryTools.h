@@ -6,8 +6,10 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class ScoreList;
+class ScoreLocation;
 struct MissingRecord;
 
 // The commands that work on many records at once: adding a whole folder of
@@ -22,8 +24,11 @@ public:
     // commit may leave out a file catalogued meanwhile, and the window then
     // says how many it stored and left out).
     using Saver = std::function<void(const QList<CatalogueChange>& changes, const QString& done)>;
+    // Maps a Windows folder to a folder here, once the user agrees.
+    using FolderMapper = std::function<void(const QString& windows, const QString& here)>;
 
-    LibraryTools(ScoreList& list, Saver save);
+    // location: where the records' files are here (the mapped folders).
+    LibraryTools(ScoreList& list, Saver save, const ScoreLocation& location, FolderMapper map);
 
     // 一括登録: start is the folder offered first (the board's).
     void ImportFolder(const QString& start);
@@ -34,7 +39,19 @@ private:
     void RelinkByFolder(const QList<MissingRecord>& missing, const MissingRecord& chosen,
                         const QString& start);
     void RelinkByName(const QList<MissingRecord>& missing, const QString& start);
+    // Which of the chosen record's folders the folder here holds: told by
+    // the missing records' files found under it, else asked (question, with
+    // the folder for %1). Empty when no file is found, nothing when the
+    // user closed the question.
+    std::optional<QString> FolderFound(const QList<MissingRecord>& missing,
+                                       const MissingRecord& chosen, const QString& here,
+                                       const QString& question);
+    void ShareWithWindows(const QList<MissingRecord>& missing, const MissingRecord& chosen,
+                          const QString& start);
+    QString Local(const QString& stored) const;
 
     ScoreList& list_;
     Saver save_;
+    const ScoreLocation& location_;
+    FolderMapper map_;
 };

@@ -2,10 +2,10 @@
 
 #include "ArtistBranches.h"
 #include "Colors.h"
+#include "FolderMappingSettings.h"
 #include "Form1Layout.h"
 #include "Glyphs.h"
 #include "LibraryTools.h"
-#include "PathOnDisk.h"
 #include "TabSite.h"
 #include "UnicodeSwitch.h"
 #include "ViewRowsInGrid.h"
@@ -16,9 +16,11 @@
 #include <catalogue/CatalogueWatch.h>
 #include <catalogue/CategoryTable.h>
 #include <catalogue/IntegerText.h>
+#include <catalogue/PathOnDisk.h>
 #include <catalogue/RecordLine.h>
 #include <catalogue/ScoreFileRecord.h>
 #include <catalogue/ScoreList.h>
+#include <catalogue/StoredPath.h>
 #include <catalogue/TextCodec.h>
 #include <core/EEncodingError.h>
 #include <core/EInOutError.h>
@@ -83,15 +85,6 @@ struct GridColumn {
 const GridColumn kGridColumns[] = {{"プライオリティ", 0}, {"アーティスト", 100}, {"曲名", 100},
                                    {"ファイル", 0},       {"メモ", 200},         {"index", 0},
                                    {"分類", 27}};
-
-// The folder part of a path: the text before its last "/", the root "/" for
-// a file in the root; empty when the path names no folder.
-QString FolderPart(const QString& path) {
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0)
-        return {};
-    return slash == 0 ? QStringLiteral("/") : path.left(slash);
-}
 
 // A file or folder name taken into a record or the settings file must name
 // that file on disk, fit on one line and be text of the file's encoding;
@@ -198,6 +191,7 @@ void TForm1::BindEvents() {
     Restore1->OnClick = [this] { Restore1Click(); };
     Import1->OnClick = [this] { Import1Click(); };
     Check1->OnClick = [this] { Check1Click(); };
+    Mapping1->OnClick = [this] { Mapping1Click(); };
 }
 
 // ---------------------------------------------------------------- start-up and shutdown
@@ -208,6 +202,7 @@ void TForm1::FormCreate() {
         // is gone is reported, and the window still comes up complete with
         // the catalogue loaded.
         const ::IniFile iniFile(SettingsPath(environment_.ExecutablePath));
+        location_ = ScoreLocation(FolderMappingSettings::Read(iniFile.FileName()));
         Application().Dispatch([this, &iniFile] {
             if (iniFile.ValueExists(kFolderSection, kDefaultKey)) {
                 const TextCodec codec(iniFile.Encoding());
@@ -336,7 +331,10 @@ bool TForm1::IsCatalogued(const QString& path) {
     if (!ScoreList)
         return false;
     KeepPathsCurrent();
-    return cataloguedPaths_.Contains(path);
+    if (cataloguedPaths_.Contains(path))
+        return true;
+    const std::optional<QString> windows = location_.Mapping().ToWindows(path);
+    return windows && cataloguedPaths_.Contains(*windows);
 }
 
 void TForm1::StringGrid1Click() {
@@ -347,7 +345,11 @@ void TForm1::StringGrid1Click() {
     // Names are shown as typed, without the blank the record line appends.
     LabeledEdit1->SetText(Decode(Blanks::WithoutAppendedBlank(StringGrid1->Cells(1, r))));
     LabeledEdit2->SetText(Decode(Blanks::WithoutAppendedBlank(StringGrid1->Cells(2, r))));
-    StaticText1->SetCaption(PathOnDisk::Resolve(Decode(StringGrid1->Cells(3, r))));
+    // The path field shows the file the record names here: a path from
+    // Windows through its mapped folder, and none outside them.
+    const QString stored = Decode(StringGrid1->Cells(3, r));
+    const QString local = location_.Local(stored);
+    ShowScorePath(stored.isEmpty() || !local.isEmpty() ? local : kNotFound, stored);
     Memo1->SetText(Decode(StringGrid1->Cells(4, r)));
     Label1->SetCaption(Decode(StringGrid1->Cells(5, r)));
     QByteArray line;
@@ -358,9 +360,9 @@ void TForm1::StringGrid1Click() {
     SetEditorMode(EditorModel::Mode::Change);
 
     const QString path = StaticText1->Caption();
-    if (!path.isEmpty()) {
+    if (!path.isEmpty() && path != kNotFound) {
         try {
-            const QString folder = FolderPart(path);
+            const QString folder = StoredPath::Folder(path);
             if (!folder.isEmpty())
                 DirectoryListBox1->SetDirectory(folder);
             if (!QFileInfo(path).isFile())
@@ -377,7 +379,7 @@ void TForm1::SpeedButton2Click() {
     LabeledEdit2->SetText(QString());
     Memo1->SetText(QString());
     ComboBox1->SetItemIndex(3);
-    StaticText1->SetCaption(kAddModePrompt);
+    ShowScorePath(kAddModePrompt, {});
     SetEditorMode(EditorModel::Mode::Add);
     // The editor now holds a new record: change-save must never write it over
     // the record loaded before.
@@ -395,12 +397,25 @@ void TForm1::SetEditorMode(EditorModel::Mode mode) {
     BitBtn2->SetEnabled(mode == EditorModel::Mode::Change);
 }
 
+void TForm1::ShowScorePath(const QString& shown, const QString& stored) {
+    StaticText1->SetCaption(shown);
+    scorePathStored_ = stored;
+    // The field shows the file here, or that there is none; what the record
+    // holds (a Windows path, say) is a hover away.
+    StaticText1->SetHint(stored.isEmpty() ? QString()
+                                          : QStringLiteral("登録されているパス：") + stored);
+}
+
 QByteArray TForm1::RecordLineFromEditor() const {
-    // The not-found notice is never stored: the record keeps its stored path.
+    // The not-found notice is never stored, and a path as loaded is stored
+    // as the record held it, in its Windows form too: the record keeps its
+    // stored path. A file picked here is stored in the Windows form when it
+    // lies in a mapped folder, so the Windows program finds it as well.
     const TextCodec codec = Codec();
-    const QByteArray path = StaticText1->Caption() == kNotFound
+    const QString shown = StaticText1->Caption();
+    const QByteArray path = shown == kNotFound || editor_.ShowsLoadedPath(shown)
                                 ? editor_.StoredPath(codec.Encoding())
-                                : codec.Encode(StaticText1->Caption());
+                                : codec.Encode(location_.Stored(shown));
     return BuildRecordLine(ComboBox1->ItemIndex(), codec.Encode(LabeledEdit1->Text()),
                            codec.Encode(LabeledEdit2->Text()), path,
                            codec.Encode(OneLine(Memo1->Text())));
@@ -584,11 +599,73 @@ void TForm1::Delete1Click() {
 }
 
 void TForm1::Import1Click() {
-    LibraryTools(*ScoreList, SaverForTools()).ImportFolder(DirectoryListBox1->Directory());
+    Tools().ImportFolder(DirectoryListBox1->Directory());
 }
 
 void TForm1::Check1Click() {
-    LibraryTools(*ScoreList, SaverForTools()).CheckScores(DirectoryListBox1->Directory());
+    Tools().CheckScores(DirectoryListBox1->Directory());
+}
+
+LibraryTools TForm1::Tools() {
+    return LibraryTools(
+        *ScoreList, SaverForTools(), location_,
+        [this](const QString& windows, const QString& here) { MapWindowsFolder(windows, here); });
+}
+
+void TForm1::MapWindowsFolder(const QString& windows, const QString& here) {
+    OfferingUnicode([&] {
+        FolderMapping mapping = location_.Mapping();
+        mapping.Set(windows, here);
+        // A folder the settings file cannot hold is refused before the question.
+        const TextEncoding encoding = SettingsEncoding();
+        FolderMappingSettings::Check(mapping, encoding);
+        if (!Application().Confirm(
+                QStringLiteral("Windows の %1 を、このパソコンの %2 として読みます。"
+                               "記録は Windows のパスのまま変えないので、Windows の元の"
+                               "プログラムとも楽譜一覧を共有できます")
+                    .arg(windows, here)))
+            return;
+        UseFolderMapping(mapping, encoding);
+        StatusBar1->ShowMessage(
+            QStringLiteral("Windows の %1 を %2 として読みます").arg(windows, here));
+    });
+}
+
+void TForm1::UseFolderMapping(const FolderMapping& mapping, TextEncoding encoding) {
+    FolderMappingSettings::Write(SettingsPath(environment_.ExecutablePath), mapping, encoding);
+    location_ = ScoreLocation(mapping);
+    // The same records name other files now: the marks and the editor's
+    // path field follow.
+    FileListBox1->Remark();
+    ShellListView1->Remark();
+    RebaseEditor(true);
+}
+
+void TForm1::Mapping1Click() {
+    FolderMapping mapping = location_.Mapping();
+    if (mapping.IsEmpty()) {
+        Application().Inform(QStringLiteral(
+            "対応づけた Windows のフォルダーはありません。Windows で作った楽譜一覧の記録は、"
+            "「楽譜の確認…」で、このパソコンのどのフォルダーにあたるかを指定できます"));
+        return;
+    }
+    QList<QStringList> rows;
+    for (const FolderPair& pair : mapping.Pairs())
+        rows << QStringList{pair.Windows, pair.Linux};
+    const ListChoice choice = Application().ShowList(
+        {QStringLiteral("Windows のフォルダー"),
+         QStringLiteral("Windows のパスの記録は、次のフォルダーのファイルとして読みます。"
+                        "対応を外しても、記録は変わりません。"),
+         {QStringLiteral("Windows のフォルダー"), QStringLiteral("このパソコンのフォルダー")},
+         rows,
+         {QStringLiteral("対応を外す(&D)")}});
+    if (choice.button != 0 || choice.row < 0 || choice.row >= rows.size())
+        return;
+    const FolderPair removed = mapping.Pairs()[choice.row];
+    mapping.Remove(choice.row);
+    UseFolderMapping(mapping, SettingsEncoding());
+    StatusBar1->ShowMessage(
+        QStringLiteral("Windows の %1 の対応を外しました").arg(removed.Windows));
 }
 
 LibraryTools::Saver TForm1::SaverForTools() {
@@ -709,11 +786,37 @@ void TForm1::Memo1MouseMove(Qt::KeyboardModifiers, int, int) {
 }
 
 void TForm1::SpeedButton3Click() {
-    Application().ShellOpenPath(StaticText1->Caption());
+    const QString shown = StaticText1->Caption();
+    if (!StoredPath::IsLinux(shown) || !QFileInfo(shown).isFile()) {
+        Application().Inform(NotThereMessage(QStringLiteral("楽譜ファイル")));
+        return;
+    }
+    Application().ShellOpenPath(shown);
 }
 
 void TForm1::SpeedButton1Click() {
-    Application().ShellOpenPath(FolderPart(StaticText1->Caption()));
+    // The folder of a missing file may be there still.
+    const QString shown = StaticText1->Caption();
+    const QString local = StoredPath::IsLinux(shown) ? shown : location_.Local(scorePathStored_);
+    const QString folder = StoredPath::Folder(local);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        Application().Inform(NotThereMessage(QStringLiteral("楽譜のフォルダー")));
+        return;
+    }
+    Application().ShellOpenPath(folder);
+}
+
+QString TForm1::NotThereMessage(const QString& what) const {
+    if (StaticText1->Caption() == kAddModePrompt)
+        return QStringLiteral("楽譜ファイルがまだ選ばれていません。"
+                              "右のファイル一覧からダブルクリックで選んでください");
+    QString message =
+        QStringLiteral("%1が見つかりません。\n登録されているパス：%2")
+            .arg(what, scorePathStored_.isEmpty() ? QStringLiteral("（なし）") : scorePathStored_);
+    if (StoredPath::IsWindows(scorePathStored_) && location_.Local(scorePathStored_).isEmpty())
+        message += QStringLiteral("\nWindows のパスです。「楽譜の確認…」で、このパソコンの"
+                                  "どのフォルダーにあたるかを指定すると開けます");
+    return message;
 }
 
 // ---------------------------------------------------------------- folder board and shell pane
@@ -753,7 +856,7 @@ void TForm1::FileListBox1DblClick() {
         RequireStorable(file, Codec());
         RequireStorable(artist, Codec());
         RequireStillThere(file);
-        StaticText1->SetCaption(file);
+        ShowScorePath(file, location_.Stored(file));
         LabeledEdit1->SetText(artist);
         LabeledEdit2->SetText(title);
     });
@@ -820,7 +923,7 @@ void TForm1::N3Click() {
         if (!Application().Confirm(oldName + QStringLiteral("から") + newName +
                                    QStringLiteral("に楽譜を変えます")))
             return;
-        StaticText1->SetCaption(file);
+        ShowScorePath(file, location_.Stored(file));
     });
 }
 

@@ -13,6 +13,7 @@
 #include "LibraryTools.h"
 
 #include <catalogue/CataloguedPaths.h>
+#include <catalogue/ScoreLocation.h>
 #include <catalogue/TextCodec.h>
 
 class ScoreList;
@@ -107,6 +108,7 @@ public:
     // Beyond the original window: the versions of the catalogue.
     TMenuItem* Import1;
     TMenuItem* Check1;
+    TMenuItem* Mapping1;
     TMenuItem* Restore1;
     TMenuItem* N9;
 
@@ -158,6 +160,7 @@ public:
     void N8Click();       // ヘルプ(H) > 使用方法
     void Import1Click();  // ファイル(F) > 一括登録…
     void Check1Click();   // ファイル(F) > 楽譜の確認…
+    void Mapping1Click(); // ファイル(F) > Windows のフォルダー…
     void Restore1Click(); // ファイル(F) > バックアップから復元…
 
 private:
@@ -173,6 +176,15 @@ private:
               const QByteArray& editorHolds = {});
     // What the folder and check commands save through: Save, then the rebase.
     LibraryTools::Saver SaverForTools();
+    LibraryTools Tools();
+    // Maps a Windows folder to one here on the user's word, and keeps it.
+    void MapWindowsFolder(const QString& windows, const QString& here);
+    // Keeps the mapping in the settings file and reads the records by it.
+    void UseFolderMapping(const FolderMapping& mapping, TextEncoding encoding);
+    // The path field shows shown; the record holds (or will hold) stored.
+    void ShowScorePath(const QString& shown, const QString& stored);
+    // Why the score's file or folder (what) cannot be opened, for the user.
+    QString NotThereMessage(const QString& what) const;
     // The view's rows in the grid (the current row left where it is); the
     // tree from a view.
     CatalogueView ShowRows();
@@ -222,6 +234,10 @@ private:
 
     Environment environment_;
     EditorModel editor_;
+    // Where the records' files are on this computer (the Windows folders
+    // the user mapped), and the path the editor's record holds.
+    ScoreLocation location_;
+    QString scorePathStored_;
     CatalogueWatch* catalogueWatch_ = nullptr;
     // The catalogue's paths for the marks (gathered beside its first
     // reading), and the catalogue versions they and the marks shown were

@@ -4,7 +4,6 @@
 // catalogued paths the preview and the file lists ask.
 #include "BenchLocale.h"
 #include "CatalogueGenerator.h"
-#include <app/PathOnDisk.h>
 #include <catalogue/BatchImport.h>
 #include <catalogue/CataloguedPaths.h>
 #include <catalogue/MissingScores.h>
@@ -13,6 +12,7 @@
 #include <catalogue/ScoreExtensions.h>
 #include <catalogue/ScoreFileRecord.h>
 #include <catalogue/ScoreFileScan.h>
+#include <catalogue/ScoreLocation.h>
 #include <catalogue/ShiftJisCodec.h>
 #include <core/HeapReuse.h>
 
@@ -207,14 +207,19 @@ void BM_CataloguedPathsLookup(benchmark::State& state) {
     }
 }
 
+// What the window's check resolves paths with (no folders mapped).
+QString LocalPath(const QString& stored) {
+    static const ScoreLocation location;
+    return location.Local(stored);
+}
+
 void BM_MissingScores(benchmark::State& state) {
     const CheckedCatalogue& catalogue = CheckedCatalogue::Get();
     for (auto _ : state) {
         ScanControl control;
         QElapsedTimer timer;
         timer.start();
-        const MissingScoresCheck check =
-            MissingScores::Find(catalogue.Lines(), &PathOnDisk::Resolve, control);
+        const MissingScoresCheck check = MissingScores::Find(catalogue.Lines(), LocalPath, control);
         Note(state, "missing-scores check of 100,000 records", timer.nsecsElapsed() / 1e6);
         if (check.Records.size() != catalogue.Missing())
             state.SkipWithError("the check miscounted");
@@ -226,7 +231,7 @@ void BM_MissingFolders(benchmark::State& state) {
     const CheckedCatalogue& catalogue = CheckedCatalogue::Get();
     ScanControl control;
     const QList<MissingRecord> missing =
-        MissingScores::Find(catalogue.Lines(), &PathOnDisk::Resolve, control).Records;
+        MissingScores::Find(catalogue.Lines(), LocalPath, control).Records;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();

@@ -22,7 +22,8 @@ QList<CatalogueChange> ImportPreview::Changes() const {
 }
 
 ImportPreview BatchImport::Preview(const QString& root, const ScoreExtensions& extensions,
-                                   const CataloguedPaths& catalogued, ScanControl& control) {
+                                   const CataloguedPaths& catalogued, ScanControl& control,
+                                   const FolderMapping& mapping) {
     const ScannedFiles scan = ScoreFileScan::Run(
         root, [&extensions](const QString& name) { return extensions.Matches(name); }, control);
     ImportPreview preview;
@@ -42,12 +43,13 @@ ImportPreview BatchImport::Preview(const QString& root, const ScoreExtensions& e
         if (control.Cancelled())
             return ImportPreview{{}, {}, {}, {}, {}, true};
         try {
-            const QByteArray stored = ScoreFileRecord::StoredPath(path, catalogued.Encoding());
+            const QByteArray stored =
+                ScoreFileRecord::StoredPath(path, catalogued.Encoding(), mapping);
             if (catalogued.ContainsStored(stored)) {
                 preview.Catalogued.append(path);
                 continue;
             }
-            const QByteArray line = ScoreFileRecord::Line(path, catalogued.Encoding());
+            const QByteArray line = ScoreFileRecord::Line(path, catalogued.Encoding(), mapping);
             if (const auto twin = adding.constFind(stored); twin != adding.cend()) {
                 preview.Refused.append(
                     {path,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CatalogueChange.h"
+#include "FolderMapping.h"
 
 #include <QByteArray>
 #include <QList>
@@ -51,8 +52,10 @@ public:
     // Walks root (see ScoreFileScan) for files with the extensions, on a
     // worker thread; the control counts folders (Done of Total) and score
     // files (Found). catalogued: the catalogue's paths when the preview
-    // starts, a copy of the window's. Throws EInOutError when root cannot be
-    // listed.
+    // starts, a copy of the window's. A file in a folder mapped to a Windows
+    // folder is stored in its Windows form. Throws EInOutError when root
+    // cannot be listed.
     static ImportPreview Preview(const QString& root, const ScoreExtensions& extensions,
-                                 const CataloguedPaths& catalogued, ScanControl& control);
+                                 const CataloguedPaths& catalogued, ScanControl& control,
+                                 const FolderMapping& mapping = {});
 };

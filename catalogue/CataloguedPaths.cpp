@@ -3,6 +3,7 @@
 #include "LinePrefetch.h"
 #include "LinesDiff.h"
 #include "RecordLine.h"
+#include "StoredPath.h"
 #include "TextCodec.h"
 #include <core/EEncodingError.h>
 #include <core/HeapReuse.h>
@@ -15,6 +16,30 @@
 CataloguedPaths::CataloguedPaths(const QList<QByteArray>& lines, TextEncoding encoding)
     : encoding_(encoding), lines_(lines) {
     Gather();
+}
+
+namespace {
+
+// "X:\", "X:/" or "\\" opens a Windows path; its first bytes are ASCII in
+// either encoding, so the bytes tell without decoding.
+bool IsWindowsBytes(QByteArrayView path) {
+    if (path.size() >= 3 &&
+        ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
+        path[1] == ':' && (path[2] == '\\' || path[2] == '/'))
+        return true;
+    return path.size() > 2 && path[0] == '\\' && path[1] == '\\' && path[2] != '\\' &&
+           path[2] != '/';
+}
+
+} // namespace
+
+QByteArrayView CataloguedPaths::KeyOf(QByteArrayView path, QByteArray& folded) const {
+    if (!IsWindowsBytes(path))
+        return path;
+    // Windows names ignore letter case: "D:\Scores\A.pdf" and
+    // "d:\scores\a.pdf" are one file.
+    folded = StoredPath::WindowsKey(TextCodec(encoding_).Decode(path)).toUtf8();
+    return folded;
 }
 
 quint32 CataloguedPaths::HashOf(QByteArrayView path) {
@@ -31,8 +56,9 @@ QByteArrayView CataloguedPaths::PathOf(qint32 line, std::array<QByteArray, 5>& u
 void CataloguedPaths::Take(qint32 line) {
     std::array<QByteArray, 5> unquoted;
     const QByteArrayView path = PathOf(line, unquoted);
+    QByteArray folded;
     if (!path.isEmpty())
-        entries_.push_back({HashOf(path), line});
+        entries_.push_back({HashOf(KeyOf(path, folded)), line});
 }
 
 void CataloguedPaths::Gather() {
@@ -75,11 +101,14 @@ void CataloguedPaths::Update(const QList<QByteArray>& lines, TextEncoding encodi
 bool CataloguedPaths::ContainsStored(QByteArrayView storedPath) const {
     if (storedPath.isEmpty())
         return false;
-    const quint32 hash = HashOf(storedPath);
+    QByteArray folded;
+    const QByteArrayView key = KeyOf(storedPath, folded);
+    const quint32 hash = HashOf(key);
     auto it = std::lower_bound(entries_.begin(), entries_.end(), Entry{hash, -1});
     std::array<QByteArray, 5> unquoted;
+    QByteArray foldedThere;
     for (; it != entries_.end() && it->hash == hash; ++it) {
-        if (PathOf(it->line, unquoted) == storedPath)
+        if (KeyOf(PathOf(it->line, unquoted), foldedThere) == key)
             return true;
     }
     return !inserted_.isEmpty() && inserted_.contains(storedPath.toByteArray());

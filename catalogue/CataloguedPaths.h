@@ -40,8 +40,9 @@ public:
     // The encoding of the stored paths.
     TextEncoding Encoding() const { return encoding_; }
 
-    // Whether the path, as an add-save would store it, is in the catalogue.
-    // A path the encoding cannot hold is in none.
+    // Whether the path, as an add-save would store it, is in the catalogue
+    // (a Windows path in any letter case and with either separator). A path
+    // the encoding cannot hold is in none.
     bool Contains(const QString& path) const;
     bool ContainsStored(QByteArrayView storedPath) const;
     // A path taken in beside the records' (kept across updates).
@@ -58,6 +59,9 @@ private:
         }
     };
     static quint32 HashOf(QByteArrayView path);
+    // What a path is known by: its bytes, or for a Windows path its text as
+    // Windows compares it (into folded, which must outlive the view).
+    QByteArrayView KeyOf(QByteArrayView path, QByteArray& folded) const;
     // The score path of lines_[line], empty when it has none; a path with a
     // doubled quote is undone into unquoted, which must outlive the view.
     QByteArrayView PathOf(qint32 line, std::array<QByteArray, 5>& unquoted) const;

@@ -2,6 +2,7 @@
 
 #include "RecordLine.h"
 #include "ScanControl.h"
+#include "StoredPath.h"
 #include "TextCodec.h"
 
 #include <QFileInfo>
@@ -39,12 +40,13 @@ MissingScoresCheck MissingScores::Find(const QList<QByteArray>& lines, const Pat
         ++check.Checked;
         const QString path = codec.Decode(fields[3]);
         // Most paths name their file as read: one look at the disk. Only a
-        // path that does not is handed to the resolver for its other spelling.
-        if (QFileInfo(path).isFile())
+        // path that does not, or one from Windows, is handed to the resolver
+        // for the file it names here.
+        if (StoredPath::IsLinux(path) && QFileInfo(path).isFile())
             continue;
         if (resolve) {
             const QString onDisk = resolve(path);
-            if (onDisk != path && QFileInfo(onDisk).isFile())
+            if (!onDisk.isEmpty() && onDisk != path && QFileInfo(onDisk).isFile())
                 continue;
         }
         check.Records.append({i, lines[i], fields[3], path, encoding});
@@ -57,18 +59,12 @@ MissingScoresCheck MissingScores::Find(const QList<QByteArray>& lines, const Pat
 QList<MissingFolder> MissingScores::Folders(const QList<MissingRecord>& records) {
     QHash<QString, MissingFolder> folders;
     for (const MissingRecord& record : records) {
-        qsizetype slash = record.Path.lastIndexOf(QLatin1Char('/'));
-        if (slash <= 0)
+        const QStringList above = StoredPath::Folders(record.Path);
+        if (above.isEmpty())
             continue;
-        QString folder = record.Path.left(slash);
-        ++folders[folder].Here;
-        for (;;) {
+        ++folders[above.front()].Here;
+        for (const QString& folder : above)
             ++folders[folder].Beneath;
-            slash = folder.lastIndexOf(QLatin1Char('/'));
-            if (slash <= 0)
-                break;
-            folder.truncate(slash);
-        }
     }
     QList<MissingFolder> list;
     list.reserve(folders.size());

@@ -37,12 +37,14 @@ struct MissingFolder {
 
 // Finds the records whose score file no longer exists. Stored paths are
 // Shift-JIS, which spells some characters one way where Linux names spell
-// them another; the caller's resolver gives the path as the disk names it
-// (the window's PathOnDisk::Resolve).
+// them another, and some were made on Windows; the caller's resolver gives
+// the file a path names here (the window's ScoreLocation::Local).
 class MissingScores {
 public:
     // The path as the disk names it, for a decoded stored path; a path that
-    // names no file comes back unchanged. Empty: paths are taken as read.
+    // names no file comes back unchanged, one that can name none here (a
+    // Windows path outside the mapped folders) empty. Empty: Linux paths
+    // are taken as read, and no other kind names a file.
     using PathResolver = std::function<QString(const QString& path)>;
 
     // Runs on a worker thread, over a copy of the catalogue's lines the
@@ -58,7 +60,7 @@ public:
 
     // Every folder that holds a missing record's file, directly or in a
     // folder below it, with the counts, sorted by folder: the prefixes a
-    // moved folder can be relinked by. The root is none (a path without a
-    // "/", or a file right in the root, is in no folder).
+    // moved folder can be relinked by (StoredPath::Folders: the root "/" is
+    // none, a Windows drive's is one).
     static QList<MissingFolder> Folders(const QList<MissingRecord>& records);
 };

@@ -3,10 +3,12 @@
 #include "ScanControl.h"
 #include "ScoreFileScan.h"
 #include "ShiftJisCodec.h"
+#include "StoredPath.h"
 #include <core/Exception.h>
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 namespace {
 
@@ -15,9 +17,19 @@ QString NameKey(const QString& name) {
     return ShiftJisCodec::JisStyle(name);
 }
 
-QString FileName(const QString& path) {
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+// ... and a name from Windows as Windows compares it.
+QString AnyCaseKey(const QString& name) {
+    return StoredPath::WindowsKey(NameKey(name));
 }
+
+// The files a record's name leads to: those of its name as stored, else,
+// for a name from Windows, those that match it without regard to case and
+// are no other record's by their exact name. The claim says which records
+// compete for the same files.
+struct NameMatch {
+    QStringList Paths;
+    QString Claim;
+};
 
 } // namespace
 
@@ -25,28 +37,55 @@ NameRelinkPlan NameRelink::Plan(const QList<MissingRecord>& missing, const QStri
                                 ScanControl& control) {
     // How many records want each name: a file one record wants is that
     // record's, one that several want is asked about.
-    QHash<QString, int> wanted;
+    QSet<QString> wanted;
+    QSet<QString> wantedAnyCase;
     for (const MissingRecord& record : missing) {
-        const QString name = FileName(record.Path);
-        if (!name.isEmpty())
-            ++wanted[NameKey(name)];
+        const QString name = StoredPath::FileName(record.Path);
+        if (name.isEmpty())
+            continue;
+        wanted.insert(NameKey(name));
+        if (StoredPath::IsWindows(record.Path))
+            wantedAnyCase.insert(AnyCaseKey(name));
     }
     const ScannedFiles scan = ScoreFileScan::Run(
-        folder, [&wanted](const QString& name) { return wanted.contains(NameKey(name)); }, control);
+        folder,
+        [&](const QString& name) {
+            return wanted.contains(NameKey(name)) ||
+                   (!wantedAnyCase.isEmpty() && wantedAnyCase.contains(AnyCaseKey(name)));
+        },
+        control);
     NameRelinkPlan plan;
     if (scan.Cancelled) {
         plan.Cancelled = true;
         return plan;
     }
     plan.UnreadableFolders = scan.UnreadableFolders;
-    QHash<QString, QStringList> found; // by name key, in path order
-    for (const QString& path : scan.Files)
-        found[NameKey(FileName(path))].append(path);
-    QHash<QString, qsizetype> contested; // by name key: where in plan.Contested
+    QHash<QString, QStringList> found;        // by name key, in path order
+    QHash<QString, QStringList> foundAnyCase; // files no name matches exactly
+    for (const QString& path : scan.Files) {
+        const QString name = StoredPath::FileName(path);
+        if (wanted.contains(NameKey(name)))
+            found[NameKey(name)].append(path);
+        else
+            foundAnyCase[AnyCaseKey(name)].append(path);
+    }
+    QList<NameMatch> matches;
+    QHash<QString, int> claims;
     for (const MissingRecord& record : missing) {
-        const QString name = FileName(record.Path);
-        const QString key = NameKey(name);
-        const QStringList paths = name.isEmpty() ? QStringList() : found.value(key);
+        const QString name = StoredPath::FileName(record.Path);
+        NameMatch match{name.isEmpty() ? QStringList() : found.value(NameKey(name)),
+                        QLatin1Char('=') + NameKey(name)};
+        if (match.Paths.isEmpty() && !name.isEmpty() && StoredPath::IsWindows(record.Path))
+            match = {foundAnyCase.value(AnyCaseKey(name)), QLatin1Char('~') + AnyCaseKey(name)};
+        if (!match.Paths.isEmpty())
+            ++claims[match.Claim];
+        matches.append(match);
+    }
+    QHash<QString, qsizetype> contested; // by claim: where in plan.Contested
+    for (qsizetype i = 0; i < missing.size(); ++i) {
+        const MissingRecord& record = missing[i];
+        const QStringList& paths = matches[i].Paths;
+        const QString& claim = matches[i].Claim;
         if (paths.isEmpty()) {
             plan.StillMissing.append(record);
         } else if (paths.size() > 1) {
@@ -54,13 +93,13 @@ NameRelinkPlan NameRelink::Plan(const QList<MissingRecord>& missing, const QStri
             for (const QString& path : paths)
                 ambiguous.Candidates.append({path, QFileInfo(path).size()});
             plan.Ambiguous.append(ambiguous);
-        } else if (wanted.value(key) > 1) {
-            if (!contested.contains(key)) {
-                contested.insert(key, plan.Contested.size());
+        } else if (claims.value(claim) > 1) {
+            if (!contested.contains(claim)) {
+                contested.insert(claim, plan.Contested.size());
                 plan.Contested.append(
                     ContestedFile{{paths.front(), QFileInfo(paths.front()).size()}, {}});
             }
-            plan.Contested[contested.value(key)].Records.append(record);
+            plan.Contested[contested.value(claim)].Records.append(record);
         } else {
             try {
                 plan.Proposals.append(Relink::Propose(record, paths.front()));

@@ -51,9 +51,12 @@ class NameRelink {
 public:
     // Walks folder as ScoreFileScan does, for files named as a record's
     // file: the name compared as stored, so a name Linux spells with the
-    // WAVE DASH matches one stored with ～. Throws EInOutError when folder
-    // cannot be listed. The control counts folders (Done of Total) and files
-    // of a wanted name (Found).
+    // WAVE DASH matches one stored with ～. A name from a Windows path is
+    // the text after its last "\" or "/"; Windows ignores letter case, so
+    // when no file has the name as stored, the files that have it in
+    // another case (and are no other record's by their exact name) match. Throws EInOutError when
+    // folder cannot be listed. The control counts folders (Done of Total) and files of a wanted
+    // name (Found).
     static NameRelinkPlan Plan(const QList<MissingRecord>& missing, const QString& folder,
                                ScanControl& control);
 };

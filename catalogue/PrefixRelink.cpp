@@ -1,18 +1,14 @@
 #include "PrefixRelink.h"
 
+#include "PathOnDisk.h"
 #include "ScanControl.h"
+#include "StoredPath.h"
 #include <core/Exception.h>
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
-
-QString WithoutTrailingSlashes(QString folder) {
-    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
-        folder.chop(1);
-    return folder;
-}
 
 // newFolder made absolute and clean, with one "/" at its end.
 QString NewPrefix(const QString& newFolder) {
@@ -22,6 +18,22 @@ QString NewPrefix(const QString& newFolder) {
     return to;
 }
 
+// The file a missing record's names below its moved folder give under the
+// new one: the resolver's spelling, or for a name that came from Windows the
+// only one that matches ignoring case. Empty when none is a file.
+QString FileUnder(const MissingRecord& record, const QString& candidate,
+                  const MissingScores::PathResolver& resolve) {
+    const QString onDisk = resolve ? resolve(candidate) : candidate;
+    if (QFileInfo(onDisk).isFile())
+        return onDisk;
+    if (StoredPath::IsWindows(record.Path)) {
+        const QString anyCase = PathOnDisk::Resolve(candidate, PathOnDisk::Names::IgnoringCase);
+        if (QFileInfo(anyCase).isFile())
+            return anyCase;
+    }
+    return {};
+}
+
 } // namespace
 
 QList<MovedFolderCandidate> PrefixRelink::MovedFolders(const MissingRecord& chosen,
@@ -29,27 +41,26 @@ QList<MovedFolderCandidate> PrefixRelink::MovedFolders(const MissingRecord& chos
                                                        const QString& newFolder,
                                                        const MissingScores::PathResolver& resolve) {
     QList<MovedFolderCandidate> candidates;
-    for (QString dir = QFileInfo(chosen.Path).path();
-         dir.size() > 1 && dir.contains(QLatin1Char('/')); dir = QFileInfo(dir).path())
-        candidates.append({dir, 0, {}});
+    for (const QString& folder : StoredPath::Folders(chosen.Path))
+        candidates.append({folder, 0, {}});
     if (candidates.isEmpty())
         return {};
-    const QString top = candidates.back().OldFolder + QLatin1Char('/');
+    const QString top = candidates.back().OldFolder;
     QList<const MissingRecord*> tried{&chosen};
     for (qsizetype i = 0; i < missing.size() && tried.size() < kTried; ++i) {
-        if (missing[i].Index != chosen.Index && missing[i].Path.startsWith(top))
+        if (missing[i].Index != chosen.Index && StoredPath::Below(missing[i].Path, top))
             tried.append(&missing[i]);
     }
     const QString to = NewPrefix(newFolder);
     int most = 0;
     for (MovedFolderCandidate& candidate : candidates) {
-        const QString prefix = candidate.OldFolder + QLatin1Char('/');
         for (const MissingRecord* record : std::as_const(tried)) {
-            if (!record->Path.startsWith(prefix))
+            const std::optional<QString> below =
+                StoredPath::Below(record->Path, candidate.OldFolder);
+            if (!below)
                 continue;
-            const QString path = to + record->Path.sliced(prefix.size());
-            const QString onDisk = resolve ? resolve(path) : path;
-            if (!QFileInfo(onDisk).isFile())
+            const QString onDisk = FileUnder(*record, to + *below, resolve);
+            if (onDisk.isEmpty())
                 continue;
             if (candidate.Found++ == 0)
                 candidate.Example = onDisk;
@@ -66,8 +77,6 @@ PrefixRelinkPlan PrefixRelink::Plan(const QList<MissingRecord>& missing, const Q
                                     const QString& newFolder,
                                     const MissingScores::PathResolver& resolve,
                                     ScanControl& control) {
-    const QString from = WithoutTrailingSlashes(oldFolder);
-    const QString prefix = from.endsWith(QLatin1Char('/')) ? from : from + QLatin1Char('/');
     const QString to = NewPrefix(newFolder);
     PrefixRelinkPlan plan;
     control.AddTotal(static_cast<int>(missing.size()));
@@ -75,13 +84,13 @@ PrefixRelinkPlan PrefixRelink::Plan(const QList<MissingRecord>& missing, const Q
         if (control.Cancelled())
             return PrefixRelinkPlan{{}, {}, {}, {}, true};
         control.Advance();
-        if (from.isEmpty() || !record.Path.startsWith(prefix)) {
+        const std::optional<QString> below = StoredPath::Below(record.Path, oldFolder);
+        if (!below) {
             plan.Outside.append(record);
             continue;
         }
-        const QString candidate = to + record.Path.sliced(prefix.size());
-        const QString onDisk = resolve ? resolve(candidate) : candidate;
-        if (!QFileInfo(onDisk).isFile()) {
+        const QString onDisk = FileUnder(record, to + *below, resolve);
+        if (onDisk.isEmpty()) {
             plan.StillMissing.append(record);
             continue;
         }

@@ -43,8 +43,8 @@ public:
 
     // Which folder moved to newFolder, when the user points at the new place
     // of a chosen record's folder or of one above it (an artist's folder, a
-    // whole collection): each of the chosen record's folders (the root and
-    // a path without "/" excepted) is weighed by how many missing records
+    // whole collection): each of the chosen record's folders
+    // (StoredPath::Folders) is weighed by how many missing records
     // under it (the chosen one and up to kTried - 1 others) are files at
     // the same relative path under newFolder; a file of the same name
     // elsewhere under it is no evidence. Gives the candidates found most,
@@ -56,7 +56,10 @@ public:
                                                     const MissingScores::PathResolver& resolve);
 
     // oldFolder is matched against the decoded stored paths, as written (a
-    // trailing "/" is dropped); newFolder is made absolute and clean. The
+    // trailing "/" is dropped; a Windows folder as Windows compares names,
+    // its names below then read as Linux names, a file matching only
+    // without regard to case taken when it is the only one); newFolder is
+    // made absolute and clean. The
     // resolver is MissingScores' (empty: paths as written). Done of Total
     // counts records, Found proposals.
     static PrefixRelinkPlan Plan(const QList<MissingRecord>& missing, const QString& oldFolder,

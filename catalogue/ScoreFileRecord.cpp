@@ -30,18 +30,20 @@ QString ScoreFileRecord::Title(const QString& path) {
     return dot >= 0 ? name.left(dot) : name;
 }
 
-QByteArray ScoreFileRecord::StoredPath(const QString& path, TextEncoding encoding) {
+QByteArray ScoreFileRecord::StoredPath(const QString& path, TextEncoding encoding,
+                                       const FolderMapping& mapping) {
     // A name that is not UTF-8 reads with U+FFFD in place of its odd bytes;
     // stored, it would name another file.
     if (path.contains(QChar(QChar::ReplacementCharacter)))
         throw Exception(QStringLiteral("名前が UTF-8 で書かれていないため登録できません"));
     if (path.contains(QLatin1Char('\n')) || path.contains(QLatin1Char('\r')))
         throw ELineBreakError(QStringLiteral("ファイル名やフォルダー名"));
-    return TextCodec(encoding).Encode(path);
+    return TextCodec(encoding).Encode(mapping.ToWindows(path).value_or(path));
 }
 
-QByteArray ScoreFileRecord::Line(const QString& path, TextEncoding encoding) {
-    const QByteArray stored = StoredPath(path, encoding);
+QByteArray ScoreFileRecord::Line(const QString& path, TextEncoding encoding,
+                                 const FolderMapping& mapping) {
+    const QByteArray stored = StoredPath(path, encoding, mapping);
     const QString artist = Artist(path);
     const QString title = Title(path);
     if (Blanks::IsBlankText(artist))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FolderMapping.h"
 #include <core/TextEncoding.h>
 
 #include <QByteArray>
@@ -18,12 +19,16 @@ public:
     // The file name without what follows its last dot: "a.b.pdf" gives
     // "a.b", "README" stays "README".
     static QString Title(const QString& path);
-    // The path as a record of a catalogue in encoding stores it. Throws
-    // Exception when the name is not UTF-8 on disk, ELineBreakError for a
-    // line break, EEncodingError naming a character the encoding cannot hold.
+    // The path as a record of a catalogue in encoding stores it: in its
+    // Windows form when it lies in a folder mapped to one (the catalogue is
+    // shared with the Windows program). Throws Exception when the name is
+    // not UTF-8 on disk, ELineBreakError for a line break, EEncodingError
+    // naming a character the encoding cannot hold.
     static QByteArray StoredPath(const QString& path,
-                                 TextEncoding encoding = TextEncoding::ShiftJis);
+                                 TextEncoding encoding = TextEncoding::ShiftJis,
+                                 const FolderMapping& mapping = {});
     // The record line. Throws as StoredPath, and Exception when the artist or
     // the title would be blank (the editor saves no such record).
-    static QByteArray Line(const QString& path, TextEncoding encoding = TextEncoding::ShiftJis);
+    static QByteArray Line(const QString& path, TextEncoding encoding = TextEncoding::ShiftJis,
+                           const FolderMapping& mapping = {});
 };

@@ -69,9 +69,16 @@ void IniFile::CheckValue(const QByteArray& value, TextEncoding encoding) {
 
 void IniFile::WriteString(const QByteArray& section, const QByteArray& key, const QByteArray& value,
                           TextEncoding encoding) {
-    CheckValue(value, encoding);
-    if (HasLineBreak(section) || HasLineBreak(key))
-        throw ELineBreakError(QStringLiteral("設定の名前"));
+    WriteStrings(section, {{key, value}}, encoding);
+}
+
+void IniFile::WriteStrings(const QByteArray& section, const QList<KeyValue>& values,
+                           TextEncoding encoding) {
+    for (const auto& [key, value] : values) {
+        CheckValue(value, encoding);
+        if (HasLineBreak(section) || HasLineBreak(key))
+            throw ELineBreakError(QStringLiteral("設定の名前"));
+    }
 
     const QString shownPath = QFileInfo(path_).absoluteFilePath();
     AtomicFile file(path_);
@@ -89,7 +96,8 @@ void IniFile::WriteString(const QByteArray& section, const QByteArray& key, cons
                                        "もう一度操作してください")
                             .arg(shownPath));
     IniDocument document = DocumentOf(*old);
-    document.SetValue(section, key, value);
+    for (const auto& [key, value] : values)
+        document.SetValue(section, key, value);
     const QByteArray bytes = TextEncodingMark::For(encoding).toByteArray() + document.bytes();
     if (file.Commit(bytes) != AtomicFile::Failure::None)
         throw EIniFileException(shownPath);

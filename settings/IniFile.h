@@ -4,10 +4,12 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 // A settings file in the INI layout, read and written as Shift-JIS bytes so
 // that files made by the original program stay byte for byte as they were;
@@ -39,6 +41,11 @@ public:
     // and nothing written.
     void WriteString(const QByteArray& section, const QByteArray& key, const QByteArray& value,
                      TextEncoding encoding = TextEncoding::ShiftJis);
+    // Several keys of one section in one write, as WriteString writes one:
+    // all of them, or none when it fails.
+    using KeyValue = std::pair<QByteArray, QByteArray>;
+    void WriteStrings(const QByteArray& section, const QList<KeyValue>& values,
+                      TextEncoding encoding = TextEncoding::ShiftJis);
 
     // Switches a Shift-JIS file to UTF-8 at once: toUtf8 gives the new text
     // of the old (and throws when some of it cannot be read), the old bytes

@@ -202,22 +202,29 @@ private slots:
             popup->close();
     }
 
+    // The notice in the path field is never handed to the opener as a file:
+    // the user is told which stored path names no file.
     void doubleClickOpensTheCurrentScore() {
         TForm1& f = fx->Form();
         f.StringGrid1->SetRow(2); // Beatles, /x.pdf (missing: the field shows the notice)
         f.StringGrid1DblClick();
-        QCOMPARE(fx->opened.size(), 1);
-        QCOMPARE(fx->opened[0], QUrl::fromLocalFile(QStringLiteral("ファイルが見つからない")));
+        QVERIFY(fx->opened.isEmpty());
+        QCOMPARE(fx->informed.size(), 1);
+        QVERIFY2(fx->informed[0].contains(QStringLiteral("楽譜ファイルが見つかりません")) &&
+                     fx->informed[0].contains(QStringLiteral("/x.pdf")),
+                 qPrintable(fx->informed[0]));
     }
 
+    // The folder of a file right in the root is the root; the file itself,
+    // missing, is not opened.
     void openingTheFolderOfARootFile() {
         TForm1& f = fx->Form();
         f.StaticText1->SetCaption(QStringLiteral("/x.pdf"));
         QTest::mouseClick(f.SpeedButton1, Qt::LeftButton);
         QTest::mouseClick(f.SpeedButton3, Qt::LeftButton);
-        QCOMPARE(fx->opened.size(), 2);
+        QCOMPARE(fx->opened.size(), 1);
         QCOMPARE(fx->opened[0], QUrl::fromLocalFile(QStringLiteral("/")));
-        QCOMPARE(fx->opened[1], QUrl::fromLocalFile(QStringLiteral("/x.pdf")));
+        QCOMPARE(fx->informed.size(), 1);
     }
 
     void focusFollowsThePointer() {

@@ -58,6 +58,21 @@ private slots:
             paths.ContainsStored(ShiftJisCodec::Encode(QString::fromUtf8("/s/A/a\u301Cb.pdf"))));
     }
 
+    // A Windows path names one file whatever its letter case and separators,
+    // as Windows reads it; a Linux path only as written.
+    void WindowsPathsIgnoreCase() {
+        CataloguedPaths paths({Record("D:\\楽譜\\Beatles\\Help.pdf"), Record("/s/Help.pdf")});
+        QVERIFY(paths.Contains("D:\\楽譜\\Beatles\\Help.pdf"));
+        QVERIFY(paths.Contains("d:\\楽譜\\BEATLES\\help.PDF"));
+        QVERIFY(paths.Contains("D:/楽譜/Beatles/Help.pdf"));
+        QVERIFY(!paths.Contains("D:\\楽譜\\Help.pdf"));
+        QVERIFY(!paths.Contains("/s/help.pdf"));
+        // Followed through edits as well.
+        paths.Update({Record("D:\\楽譜\\Beatles\\Help.pdf"), Record("\\\\NAS\\s\\Ａ.pdf")});
+        QVERIFY(paths.Contains("\\\\nas\\S\\ａ.pdf"));
+        QVERIFY(!paths.Contains("/s/Help.pdf"));
+    }
+
     void APathShiftJisCannotHoldIsInNone() {
         const CataloguedPaths paths({Record("/s/A/x.pdf")});
         QVERIFY(!paths.Contains("/s/Björk/x.pdf"));

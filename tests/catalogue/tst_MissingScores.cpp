@@ -64,6 +64,25 @@ private slots:
         QCOMPARE(control.Found(), 4);
     }
 
+    // A Windows path, or text that is no absolute path, names no file here
+    // by itself, even when the current folder holds a file of that name; a
+    // Windows path names one only through the resolver (a mapped folder).
+    void WindowsPathsNameNothingByAccident() {
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir_.path()));
+        QVERIFY(TestFiles::MakeFile(P("D:\\a.pdf")));
+        QVERIFY(TestFiles::MakeFile(P("rel.pdf")));
+        QVERIFY(TestFiles::MakeFile(P("b.pdf")));
+        const QList<QByteArray> lines{Record("D:\\a.pdf"), Record("rel.pdf"), Record("D:\\b.pdf")};
+        ScanControl control;
+        QCOMPARE(Indexes(MissingScores::Find(lines, {}, control).Records), QList<int>({0, 1, 2}));
+        const MissingScores::PathResolver mapped = [this](const QString& path) {
+            return path.startsWith("D:\\") ? P(path.mid(3)) : QString();
+        };
+        QCOMPARE(Indexes(MissingScores::Find(lines, mapped, control).Records), QList<int>({0, 1}));
+        QVERIFY(QDir::setCurrent(before));
+    }
+
     // Stored with ～, named on disk with the WAVE DASH: the resolver finds it.
     void LooksUpThePathAsTheDiskNamesIt() {
         const QList<QByteArray> lines{Record(P("A/a\uFF5Eb.pdf"))};
@@ -111,8 +130,9 @@ private slots:
         for (const MissingFolder& folder : folders)
             got.append(
                 QStringLiteral("%1 %2 %3").arg(folder.Folder).arg(folder.Here).arg(folder.Beneath));
-        QCOMPARE(got, QStringList(
-                          {"/o 0 4", "/o/A 2 2", "/o/B 1 2", "/o/B/C 1 1", "/p 1 1", "rel 1 1"}));
+        // A Windows path is split at "\\"; its drive's root is a folder.
+        QCOMPARE(got, QStringList({"/o 0 4", "/o/A 2 2", "/o/B 1 2", "/o/B/C 1 1", "/p 1 1",
+                                   "C:\\ 0 1", "C:\\Scores 1 1", "rel 1 1"}));
     }
 };
 

@@ -18,6 +18,13 @@ QByteArray Record(const QString& path) {
     return BuildRecordLine(0, "Artist", "Title", ShiftJisCodec::Encode(path), "memo");
 }
 
+QStringList NewPaths(const QList<RelinkProposal>& proposals) {
+    QStringList paths;
+    for (const RelinkProposal& proposal : proposals)
+        paths.append(proposal.NewPath);
+    return paths;
+}
+
 QList<int> Indexes(const QList<MissingRecord>& records) {
     QList<int> indexes;
     for (const MissingRecord& record : records)
@@ -121,6 +128,42 @@ private slots:
         QCOMPARE(Indexes(plan.Contested[0].Records), QList<int>({0, 2, 3}));
         QVERIFY(plan.Ambiguous.isEmpty());
         QVERIFY(plan.StillMissing.isEmpty());
+    }
+
+    // A record made on Windows names its file after the last "\\"; Windows
+    // ignores letter case, so a file found only in another case is taken
+    // when it is the only one, and a file another record names exactly is
+    // that record's.
+    void FindsWindowsNamesInAnyCase() {
+        QTemporaryDir tree;
+        TestFiles::MakeTree(tree.path(), {"new/", "new/ロビンソン.pdf", "new/yesterday.pdf",
+                                          "new/Help.pdf", "new/A/", "new/A/twin.pdf", "new/B/",
+                                          "new/B/TWIN.pdf", "new/exact.pdf", "new/EXACT.pdf"});
+        // 0x83 0x5C: ソ, whose second byte is "\\" on its own.
+        const QByteArray robinson =
+            "D:\\\x8a\x79\x95\x88\\\x83\x8d\x83\x72\x83\x93\x83\x5c\x83\x93.pdf";
+        const QList<QByteArray> lines{BuildRecordLine(0, "A", "T", robinson, ""),
+                                      BuildRecordLine(0, "A", "T", "D:\\Scores\\Yesterday.PDF", ""),
+                                      BuildRecordLine(0, "A", "T", "\\\\NAS\\s\\twin.PDF", ""),
+                                      BuildRecordLine(0, "A", "T", "D:\\x\\exact.pdf", ""),
+                                      BuildRecordLine(0, "A", "T", "D:\\x\\Exact.pdf", ""),
+                                      Record(tree.path() + "/old/help.pdf")};
+        const QList<MissingRecord> missing = Missing(lines);
+        QCOMPARE(missing.size(), 6);
+        ScanControl control;
+        const NameRelinkPlan plan = NameRelink::Plan(missing, tree.path() + "/new", control);
+        const QString root = tree.path() + "/new/";
+        QCOMPARE(NewPaths(plan.Proposals),
+                 QStringList({root + "ロビンソン.pdf", root + "yesterday.pdf", root + "exact.pdf",
+                              root + "EXACT.pdf"}));
+        QCOMPARE(plan.Proposals[0].NewLine,
+                 BuildRecordLine(0, "A", "T", ShiftJisCodec::Encode(root + "ロビンソン.pdf"), ""));
+        // Two files Windows could not tell apart: the user picks.
+        QCOMPARE(plan.Ambiguous.size(), 1);
+        QCOMPARE(plan.Ambiguous[0].Record.Index, 2);
+        QCOMPARE(plan.Ambiguous[0].Candidates.size(), 2);
+        // A Linux record's name is compared as the disk compares it.
+        QCOMPARE(Indexes(plan.StillMissing), QList<int>({5}));
     }
 
     void AFolderThatCannotBeListedFails() {

@@ -133,6 +133,46 @@ private slots:
         QCOMPARE(plan.Proposals[0].NewLine, Record(P("new/a\uFF5Eb.pdf")));
     }
 
+    // A catalogue made on Windows brought over: the folder that holds its
+    // files here takes the place of the Windows folder (its names below
+    // read as Linux names, in any case when only one file matches), and
+    // which Windows folder that is, the files found tell.
+    void BringsWindowsPathsOver() {
+        QTemporaryDir tree;
+        TestFiles::MakeTree(tree.path(), {"楽譜/", "楽譜/スピッツ/", "楽譜/スピッツ/ロビンソン.pdf",
+                                          "楽譜/スピッツ/チェリー.pdf", "楽譜/Beatles/",
+                                          "楽譜/Beatles/help.pdf", "root.pdf"});
+        const QString here = tree.path();
+        const QList<QByteArray> lines{Record("D:\\楽譜\\スピッツ\\ロビンソン.pdf"),
+                                      Record("D:\\楽譜\\スピッツ\\チェリー.pdf"),
+                                      Record("d:/楽譜/BEATLES/Help.pdf"),
+                                      Record("D:\\楽譜\\gone.pdf"), Record("E:\\楽譜\\x.pdf")};
+        const QList<MissingRecord> missing = Missing(lines);
+        QCOMPARE(missing.size(), 5);
+        // Picking the folder that holds 楽譜's files here: the artist's
+        // folder would find nothing, the drive's nothing either.
+        const QList<MovedFolderCandidate> candidates =
+            PrefixRelink::MovedFolders(missing[0], missing, here + "/楽譜", {});
+        QCOMPARE(candidates.size(), 1);
+        QCOMPARE(candidates[0].OldFolder, QStringLiteral("D:\\楽譜"));
+        QCOMPARE(candidates[0].Found, 3);
+        const PrefixRelinkPlan plan = Plan(missing, candidates[0].OldFolder, here + "/楽譜");
+        QCOMPARE(NewPaths(plan.Proposals), QStringList({here + "/楽譜/スピッツ/ロビンソン.pdf",
+                                                        here + "/楽譜/スピッツ/チェリー.pdf",
+                                                        here + "/楽譜/Beatles/help.pdf"}));
+        QCOMPARE(plan.Proposals[2].NewLine, Record(here + "/楽譜/Beatles/help.pdf"));
+        QCOMPARE(Indexes(plan.StillMissing), QList<int>({3}));
+        QCOMPARE(Indexes(plan.Outside), QList<int>({4}));
+        // A whole drive copied: its root is a folder too.
+        const QList<MissingRecord> rootFile = Missing({Record("F:\\root.pdf")});
+        const QList<MovedFolderCandidate> drive =
+            PrefixRelink::MovedFolders(rootFile[0], rootFile, here, {});
+        QCOMPARE(drive.size(), 1);
+        QCOMPARE(drive[0].OldFolder, QStringLiteral("F:\\"));
+        QCOMPARE(NewPaths(Plan(rootFile, "F:\\", here).Proposals),
+                 QStringList({here + "/root.pdf"}));
+    }
+
     void CancelledProposesNothing() {
         const QList<MissingRecord> missing = Missing({Record(P("old/Artist/top.pdf"))});
         ScanControl control;

@@ -1,0 +1,53 @@
+#include "FolderMappingSettings.h"
+
+#include <catalogue/TextCodec.h>
+#include <settings/IniFile.h>
+
+namespace {
+
+const QByteArray kSection = "windows";
+
+QByteArray Key(qsizetype i) {
+    return "folder" + QByteArray::number(i + 1);
+}
+
+// How many keys the pairs take: a removed pair leaves its key empty, so
+// that the keys run on unbroken.
+qsizetype KeyCount(const IniFile& file) {
+    qsizetype n = 0;
+    while (file.ValueExists(kSection, Key(n)))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+FolderMapping FolderMappingSettings::Read(const QString& settingsPath) {
+    const IniFile file(settingsPath);
+    const TextCodec codec(file.Encoding());
+    QList<FolderPair> pairs;
+    for (qsizetype i = 0, n = KeyCount(file); i < n; ++i) {
+        if (const std::optional<FolderPair> pair =
+                FolderMapping::FromText(codec.Decode(file.ReadString(kSection, Key(i), {}))))
+            pairs << *pair;
+    }
+    return FolderMapping(pairs);
+}
+
+void FolderMappingSettings::Check(const FolderMapping& mapping, TextEncoding encoding) {
+    for (const FolderPair& pair : mapping.Pairs())
+        IniFile::CheckValue(TextCodec(encoding).Encode(FolderMapping::Text(pair)), encoding);
+}
+
+void FolderMappingSettings::Write(const QString& settingsPath, const FolderMapping& mapping,
+                                  TextEncoding encoding) {
+    Check(mapping, encoding);
+    IniFile file(settingsPath);
+    const QList<FolderPair>& pairs = mapping.Pairs();
+    QList<IniFile::KeyValue> values;
+    for (qsizetype i = 0; i < qMax(pairs.size(), KeyCount(file)); ++i)
+        values << IniFile::KeyValue{
+            Key(i), i < pairs.size() ? TextCodec(encoding).Encode(FolderMapping::Text(pairs[i]))
+                                     : QByteArray()};
+    file.WriteStrings(kSection, values, encoding);
+}

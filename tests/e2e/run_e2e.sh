@@ -308,6 +308,58 @@ wait_until "the box stays" test -z "$(message_box)"
 quit_by_menu
 pass "a failed open is told"
 
+# ---------------------------------------------------------------- a catalogue from Windows
+
+# A catalogue the Windows program wrote names its files as Windows paths; the
+# files were copied here (one name changed in case on the way). Opening a
+# record tells which stored path names no file; 楽譜の確認… then 名前で探す…
+# over the copied folder points every record at its file here.
+mkdir -p "$work/win/スピッツ" "$work/win/Beatles"
+printf 'x' > "$work/win/スピッツ/ロビンソン.pdf"
+printf 'x' > "$work/win/Beatles/yesterday.pdf"
+{ printf '1,"スピッツ ","ロビンソン ","D:\\楽譜\\スピッツ\\ロビンソン.pdf","カポ2"\r\n'
+  printf '0,"Beatles ","Yesterday ","\\\\NAS\\scores\\Beatles\\Yesterday.pdf",\r\n'; } |
+    iconv -f UTF-8 -t CP932 > "$catalogue"
+: > "$work/opened"
+start env PATH="$work/bin:$PATH" OPENER_RECORD="$work/opened" OPENER_STATUS=0
+attach
+click $OPEN_SCORE
+wait_for message_box "message that the score is not here"
+shot windows-not-found
+xdotool windowactivate --sync "$found" key Return
+wait_until "the box stays" test -z "$(message_box)"
+[ ! -s "$work/opened" ] || fail "the opener got [$(cat "$work/opened")] for a missing score"
+named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true; }
+check_list() { named '楽譜の確認'; }
+folder_chooser() { named '見つからない楽譜を探すフォルダー'; }
+xdotool windowactivate --sync "$wid" key alt+f
+wait_until "no file menu" popup_open
+xdotool key Down Return
+wait_for check_list "list of missing scores"
+shot windows-missing
+xdotool windowactivate --sync "$found" key alt+n
+wait_for folder_chooser "folder chooser"
+xdotool windowactivate --sync "$found" key ctrl+a
+xdotool type --delay 40 "$work/win"
+xdotool key Return
+wait_until "no review of the relink" sh -c "[ -n \"\$(xdotool search --onlyvisible --name '^楽譜の確認\$')\" ]"
+wait_for check_list "review of the relink"
+shot windows-review
+xdotool windowactivate --sync "$found" key Return
+relinked=$(printf '%s' "$work/win/スピッツ/ロビンソン.pdf" | iconv -f UTF-8 -t CP932)
+wait_until "not relinked" grep -qF "$relinked" "$catalogue"
+click $OPEN_SCORE
+wait_until "nothing opened" test -s "$work/opened"
+shot windows-brought-over
+quit_by_menu
+{ printf '0,"Beatles ","Yesterday ",%s,\r\n' "$work/win/Beatles/yesterday.pdf"
+  printf '1,"スピッツ ","ロビンソン ",%s,"カポ2"\r\n' "$work/win/スピッツ/ロビンソン.pdf"; } |
+    iconv -f UTF-8 -t CP932 > "$work/expected.csv"
+cmp -s "$catalogue" "$work/expected.csv" ||
+    fail "catalogue holds [$(iconv -f CP932 -t UTF-8 "$catalogue")], expected [$(iconv -f CP932 -t UTF-8 "$work/expected.csv")]"
+grep -q "yesterday.pdf" "$work/opened" || fail "the opener got [$(cat "$work/opened")]"
+pass "a catalogue from Windows brought over by name"
+
 # ---------------------------------------------------------------- two windows
 
 # Two copies of the program on one catalogue. The idle window follows a

@@ -25,7 +25,7 @@ void Require(bool ok) {
         std::abort();
 }
 
-void CheckLineSplitting(QByteArrayView bytes) {
+void CheckLineSplitting(const QByteArray& bytes) {
     QByteArray tail;
     const QList<QByteArray> lines = CatalogueFile::SplitLines(bytes, &tail);
     const qsizetype text = bytes.size() - tail.size();
@@ -73,10 +73,13 @@ void CheckDecoding(QByteArrayView bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    CheckLineSplitting(bytes);
+    // Held as the store holds a file it read, so that the lines are pieces
+    // of it as they are there.
+    const QByteArray file = bytes.toByteArray();
+    CheckLineSplitting(file);
     CheckCommaText(bytes);
     CheckRecordReaders(bytes);
-    for (const QByteArray& line : CatalogueFile::SplitLines(bytes))
+    for (const QByteArray& line : CatalogueFile::SplitLines(file))
         CheckRecordReaders(line);
     CheckDecoding(bytes);
     return 0;

@@ -8,6 +8,7 @@
 #include <catalogue/RecordLine.h>
 #include <catalogue/ShiftJisCodec.h>
 #include <core/EStringListError.h>
+#include <core/TextEncoding.h>
 
 #include <QByteArray>
 #include <QList>
@@ -37,8 +38,10 @@ void CheckLineSplitting(const QByteArray& bytes) {
         total += line.size();
     }
     Require(total <= text);
-    // What a save writes reads back as the same lines and the same tail.
-    const QByteArray saved = CatalogueFile::JoinLines(lines) + tail;
+    // What a save writes reads back as the same lines and the same tail. The
+    // save writes in the encoding the file declared: a UTF-8 file whose
+    // first line starts with another mark must keep that line's bytes.
+    const QByteArray saved = CatalogueFile::JoinLines(lines, TextEncodingMark::Of(bytes), tail);
     QByteArray tailAgain;
     Require(CatalogueFile::SplitLines(saved, &tailAgain) == lines);
     Require(tailAgain == tail);

@@ -156,6 +156,9 @@ void tst_CatalogueFile::splitLines_data() {
     QTest::newRow("NUL ends text")
         << QByteArray("a\r\nb\0c\r\nd\r\n", 11) << Lines{"a", "b"} << QByteArray("\0c\r\nd\r\n", 7);
     QTest::newRow("NUL first") << QByteArray("\0a\r\n", 4) << Lines{} << QByteArray("\0a\r\n", 4);
+    // Only the first mark says UTF-8: a second one is the first line's bytes.
+    QTest::newRow("UTF-8 mark twice")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF") << Lines{"\xEF\xBB\xBF"} << none;
     QTest::newRow("CR then NUL then LF")
         << QByteArray("a\r\0\n", 4) << Lines{"a"} << QByteArray("\0\n", 2);
 }

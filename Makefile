@@ -36,10 +36,19 @@ bench: deps
 	@echo "== bench/real_window.sh (the real program on an X server of its own)"
 	@bench/real_window.sh -b $(BENCHBUILD)
 
+# Each target runs FUZZTIME seconds (CI: `make fuzz FUZZTIME=20`), trying
+# first the inputs kept in fuzz/corpus/<target> (ones that once broke it);
+# what it finds goes to $(FUZZBUILD)/corpus/<target>, a crash's input to
+# $(FUZZBUILD).
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZBUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFRETMARA_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZBUILD) --target fuzz_targets
-	@for f in $(FUZZBUILD)/fuzz/fuzz_*; do echo "== $$f"; $$f -max_total_time=$(FUZZTIME) || exit 1; done
+	@for f in $(FUZZBUILD)/fuzz/fuzz_*; do \
+		name=$$(basename $$f); found=$(FUZZBUILD)/corpus/$$name; kept=fuzz/corpus/$$name; \
+		mkdir -p $$found; [ -d $$kept ] || kept=; \
+		echo "== $$f"; \
+		$$f -max_total_time=$(FUZZTIME) -artifact_prefix=$(FUZZBUILD)/ $$found $$kept || exit 1; \
+	done
 
 # The executable (stripped) and the user guide into PREFIX, and a desktop
 # entry with the icon into the user's menu.

@@ -28,6 +28,11 @@ CatalogueUpdate::CatalogueUpdate(CatalogueFile& file) : file_(file), save_(file.
     changed_ = now_.WasRead() && !file_.Holds(now_);
 }
 
+CatalogueUpdate::~CatalogueUpdate() {
+    if (!version_.isEmpty())
+        QFile::remove(version_);
+}
+
 void CatalogueUpdate::Read() {
     now_ = FileSnapshot::Take(file_.Path());
     if (now_.Kind() == FileSnapshot::State::Unreadable)
@@ -48,8 +53,9 @@ QList<QByteArray> CatalogueUpdate::Lines(QByteArray* tail) {
 }
 
 QString CatalogueUpdate::KeepVersion(CatalogueVersions& versions) {
-    return versions.Keep(save_.TargetPath(), status_,
-                         [this] { return QByteArrayView(Now().Bytes()); });
+    versions_ = &versions;
+    return versions.Keep(
+        save_.TargetPath(), status_, [this] { return QByteArrayView(Now().Bytes()); }, &version_);
 }
 
 void CatalogueUpdate::ForgetBytes() {
@@ -63,11 +69,20 @@ void CatalogueUpdate::Replace(const QList<QByteArray>& lines, TextEncoding encod
     ThrowOn(save_.Commit(
         [&](int fd) { return CatalogueFile::WriteLines(fd, lines, encoding, tail, digest); }));
     file_.RememberWritten(save_.Written(), digest, encoding, std::move(tail));
+    Replaced();
 }
 
 void CatalogueUpdate::Replace(QByteArrayView bytes, QByteArray tail) {
     ThrowOn(save_.Commit(bytes));
     file_.RememberWritten(save_.Written(), bytes, std::move(tail));
+    Replaced();
+}
+
+void CatalogueUpdate::Replaced() {
+    // The version now holds what the file was, and stays.
+    if (!version_.isEmpty())
+        versions_->Rotate();
+    version_.clear();
 }
 
 void CatalogueUpdate::ThrowOn(AtomicFile::Failure failure) const {

@@ -29,6 +29,10 @@ public:
     // cannot be had in time or the file may not be replaced, and EFOpenError
     // when the file exists but cannot be read whole.
     explicit CatalogueUpdate(CatalogueFile& file);
+    // Removes the version KeepVersion kept when the file was not replaced.
+    ~CatalogueUpdate();
+    CatalogueUpdate(const CatalogueUpdate&) = delete;
+    CatalogueUpdate& operator=(const CatalogueUpdate&) = delete;
 
     // Whether there is a file to replace.
     bool Found() const { return found_; }
@@ -45,7 +49,10 @@ public:
     // Keeps the file that Replace replaces as the newest version (after
     // Found() only): a second name for it where one can be made, else its
     // bytes, read if they were not. Returns why the version could not be
-    // kept, for the user; empty when it was.
+    // kept, for the user; empty when it was. The versions are rotated once
+    // Replace has replaced the file; when it never does (it failed), the
+    // version goes again as the update ends: the file still holds what it
+    // holds, and a second name of the file would change along with it.
     QString KeepVersion(CatalogueVersions& versions);
     // Lets the bytes read go (Now() reads them again if asked): once the
     // version is kept a save needs only the bytes it writes, and a large
@@ -62,6 +69,7 @@ public:
 private:
     void Read();
     void ThrowOn(AtomicFile::Failure failure) const;
+    void Replaced();
 
     CatalogueFile& file_;
     AtomicFile save_;
@@ -71,4 +79,7 @@ private:
     bool found_ = false;
     bool read_ = false;
     bool changed_ = false;
+    // The version KeepVersion kept, until Replace replaced the file.
+    CatalogueVersions* versions_ = nullptr;
+    QString version_;
 };

@@ -25,12 +25,13 @@ CatalogueVersions::CatalogueVersions(const QString& cataloguePath)
     folder_ = info.path() + QLatin1Char('/') + stem_ + QStringLiteral(".backup");
 }
 
-QString CatalogueVersions::Keep(QByteArrayView bytes) {
-    return Keep(QString(), {}, [bytes] { return bytes; });
+QString CatalogueVersions::Keep(QByteArrayView bytes, QString* kept) {
+    return Keep(
+        QString(), {}, [bytes] { return bytes; }, kept);
 }
 
 QString CatalogueVersions::Keep(const QString& filePath, const struct stat& status,
-                                const std::function<QByteArrayView()>& bytes) {
+                                const std::function<QByteArrayView()>& bytes, QString* kept) {
     if (!QDir().mkpath(folder_))
         return QStringLiteral("バックアップのフォルダー %1 を作れません").arg(folder_);
     const QString path = NextPath();
@@ -39,7 +40,8 @@ QString CatalogueVersions::Keep(const QString& filePath, const struct stat& stat
         if (!problem.isEmpty())
             return problem;
     }
-    Rotate();
+    if (kept)
+        *kept = path;
     return {};
 }
 

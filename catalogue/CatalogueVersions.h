@@ -39,17 +39,22 @@ public:
     void SetClock(std::function<QDateTime()> now) { now_ = std::move(now); }
     QString Folder() const { return folder_; }
 
-    // Keeps bytes as the newest version and removes the versions that no
-    // longer stay. The caller holds the catalogue's save lock, which keeps
-    // every other writer of versions out. Returns why the version could not
-    // be kept, for the user; empty when it was.
-    QString Keep(QByteArrayView bytes);
+    // Keeps bytes as the newest version. The caller holds the catalogue's
+    // save lock, which keeps every other writer of versions out, and calls
+    // Rotate once the save the version was kept for is done. Returns why the
+    // version could not be kept, for the user; empty when it was, and then
+    // *kept is its path.
+    QString Keep(QByteArrayView bytes, QString* kept = nullptr);
     // Keeps the file at filePath as the newest version, as Keep(bytes) does:
     // a second name for it when that can be made and the file named is the
     // one status shows (the same file, size and modification time) and has
     // no other name; otherwise the bytes that bytes() gives are written.
     QString Keep(const QString& filePath, const struct stat& status,
-                 const std::function<QByteArrayView()>& bytes);
+                 const std::function<QByteArrayView()>& bytes, QString* kept = nullptr);
+    // Removes the versions that no longer stay. Called once the save that
+    // kept the newest has replaced the file: a save that fails and takes its
+    // version back then costs no older one.
+    void Rotate() const;
     // How a second name is made (link(2) following symbolic links); tests
     // make it fail, as on a file system without hard links, or name another
     // file.
@@ -65,7 +70,6 @@ private:
     QString NextPath() const;
     QString Write(const QString& path, QByteArrayView bytes);
     bool Link(const QString& filePath, const struct stat& status, const QString& path) const;
-    void Rotate() const;
 
     QString folder_;
     QString stem_;

@@ -8,6 +8,7 @@
 #include <catalogue/VersionName.h>
 #include <catalogue/VersionRotation.h>
 #include <core/EFOpenError.h>
+#include <core/EWriteError.h>
 
 #include <QDir>
 #include <QFile>
@@ -129,6 +130,8 @@ private slots:
     void versionWrittenWhenNoLinkWillDo_data();
     void versionWrittenWhenNoLinkWillDo();
     void linkedVersionNeedsNoRoom();
+    void failedSaveTakesItsVersionBack_data();
+    void failedSaveTakesItsVersionBack();
 
     void nameRoundTrip_data();
     void nameRoundTrip();
@@ -643,6 +646,68 @@ void tst_CatalogueVersions::linkedVersionNeedsNoRoom() {
     QCOMPARE(outcome.versionProblem, QString());
     QCOMPARE(ReadBytes(FileIn(dir)), Join(after));
     QCOMPARE(ReadBytes(BackupIn(dir) + "/" + NameOf(clock.now)), Join(before));
+}
+
+void tst_CatalogueVersions::failedSaveTakesItsVersionBack_data() {
+    QTest::addColumn<QString>("save");
+    QTest::newRow("commit") << "commit";
+    QTest::newRow("restore") << "restore";
+    QTest::newRow("switch to UTF-8") << "switch";
+}
+
+// A save that a full disk or a size limit cuts short leaves the catalogue as
+// it was, and the versions too: the version it kept goes again (a second
+// name of the catalogue would change with whatever writes the catalogue in
+// place), and no older one made room for it.
+void tst_CatalogueVersions::failedSaveTakesItsVersionBack() {
+    QFETCH(QString, save);
+    QTemporaryDir dir;
+    QVERIFY(WriteBytes(FileIn(dir), Join(SampleLines(200, 'F'))));
+    ScoreList list(dir.path());
+    TestClock clock;
+    clock.Attach(list);
+    list.LoadOrCreateCatalogue();
+    // As many versions as stay of one day: one more pushes out the oldest.
+    for (int i = 0; i < VersionRotation::kNewest; ++i) {
+        clock.now = clock.now.addSecs(60);
+        list.Commit(Add("earlier " + QByteArray::number(i)));
+    }
+    const QStringList versions = FilesIn(BackupIn(dir));
+    QCOMPARE(versions.size(), VersionRotation::kNewest);
+    const QByteArray before = ReadBytes(FileIn(dir));
+    const ino_t inode = StatOf(FileIn(dir)).st_ino;
+    const QString larger = dir.filePath("hand-copied.csv");
+    QVERIFY(WriteBytes(larger, before + Join({"one more"})));
+    const auto saveOnce = [&] {
+        if (save == "commit")
+            list.Commit(Add("new"));
+        else if (save == "restore")
+            list.Restore(larger);
+        else
+            list.SwitchToUtf8(dir.filePath(QStringLiteral("楽譜一覧.sjis.csv")));
+    };
+
+    clock.now = clock.now.addSecs(60);
+    QString message;
+    {
+        // Room for the catalogue as it is (the switch's copy of it), not for
+        // the larger file the save writes; a version by link needs none.
+        const FileSizeLimit limit(rlim_t(before.size()));
+        QVERIFY(limit.Ok());
+        message = ThrownMessage<EWriteError>(saveOnce);
+    }
+    QCOMPARE(message, QStringLiteral("ストリームへの書き込みエラー"));
+    QCOMPARE(ReadBytes(FileIn(dir)), before);
+    QCOMPARE(StatOf(FileIn(dir)).st_ino, inode);
+    QCOMPARE(StatOf(FileIn(dir)).st_nlink, nlink_t(1));
+    QCOMPARE(FilesIn(BackupIn(dir)), versions);
+
+    // Once there is room, the save keeps the very file it replaces.
+    saveOnce();
+    const QString version = BackupIn(dir) + "/" + NameOf(clock.now);
+    QCOMPARE(StatOf(version).st_ino, inode);
+    QCOMPARE(StatOf(version).st_nlink, nlink_t(1));
+    QCOMPARE(ReadBytes(version), before);
 }
 
 void tst_CatalogueVersions::nameRoundTrip_data() {

@@ -34,6 +34,8 @@ QString CatalogueVersions::Keep(const QString& filePath, const struct stat& stat
                                 const std::function<QByteArrayView()>& bytes, QString* kept) {
     if (!QDir().mkpath(folder_))
         return QStringLiteral("バックアップのフォルダー %1 を作れません").arg(folder_);
+    if (!filePath.isEmpty())
+        RemoveNamesOf(status);
     const QString path = NextPath();
     if (filePath.isEmpty() || !Link(filePath, status, path)) {
         const QString problem = Write(path, bytes());
@@ -43,6 +45,16 @@ QString CatalogueVersions::Keep(const QString& filePath, const struct stat& stat
     if (kept)
         *kept = path;
     return {};
+}
+
+void CatalogueVersions::RemoveNamesOf(const struct stat& status) const {
+    for (const Entry& entry : List()) {
+        const QByteArray name = QFile::encodeName(entry.Path);
+        struct stat version;
+        if (::lstat(name.constData(), &version) == 0 && version.st_dev == status.st_dev &&
+            version.st_ino == status.st_ino)
+            ::unlink(name.constData());
+    }
 }
 
 QString CatalogueVersions::NextPath() const {

@@ -49,6 +49,10 @@ public:
     // a second name for it when that can be made and the file named is the
     // one status shows (the same file, size and modification time) and has
     // no other name; otherwise the bytes that bytes() gives are written.
+    // A version that is already a name of that file is removed first: a
+    // save made it and died before it replaced the file. It holds nothing
+    // but what the file holds, which the new version keeps, and anything
+    // writing into the file in place would write into it as well.
     QString Keep(const QString& filePath, const struct stat& status,
                  const std::function<QByteArrayView()>& bytes, QString* kept = nullptr);
     // Removes the versions that no longer stay. Called once the save that
@@ -70,6 +74,7 @@ private:
     QString NextPath() const;
     QString Write(const QString& path, QByteArrayView bytes);
     bool Link(const QString& filePath, const struct stat& status, const QString& path) const;
+    void RemoveNamesOf(const struct stat& status) const;
 
     QString folder_;
     QString stem_;

@@ -132,6 +132,8 @@ private slots:
     void linkedVersionNeedsNoRoom();
     void failedSaveTakesItsVersionBack_data();
     void failedSaveTakesItsVersionBack();
+    void versionLeftAsANameOfTheCatalogueGoes_data();
+    void versionLeftAsANameOfTheCatalogueGoes();
 
     void nameRoundTrip_data();
     void nameRoundTrip();
@@ -708,6 +710,67 @@ void tst_CatalogueVersions::failedSaveTakesItsVersionBack() {
     QCOMPARE(StatOf(version).st_ino, inode);
     QCOMPARE(StatOf(version).st_nlink, nlink_t(1));
     QCOMPARE(ReadBytes(version), before);
+}
+
+void tst_CatalogueVersions::versionLeftAsANameOfTheCatalogueGoes_data() {
+    QTest::addColumn<int>("names");
+    QTest::addColumn<int>("secondsAgo");
+    QTest::addColumn<bool>("writtenInPlace");
+    QTest::newRow("a save died a minute ago") << 1 << 60 << false;
+    QTest::newRow("a save died in the same second") << 1 << 0 << false;
+    QTest::newRow("two saves died") << 2 << 60 << false;
+    QTest::newRow("the catalogue written in place since") << 1 << 60 << true;
+}
+
+// A save that died between linking its version and renaming its new file
+// over the catalogue left that version a second name of the catalogue. The
+// next save keeps the catalogue as any save does and removes such names:
+// then each version is a file of its own, the older ones as they were, and
+// what that save replaced is kept once, by a link.
+void tst_CatalogueVersions::versionLeftAsANameOfTheCatalogueGoes() {
+    QFETCH(int, names);
+    QFETCH(int, secondsAgo);
+    QFETCH(bool, writtenInPlace);
+    QTemporaryDir dir;
+    QVERIFY(WriteBytes(FileIn(dir), Join(SampleLines(200, 'K'))));
+    ScoreList list(dir.path());
+    TestClock clock;
+    clock.Attach(list);
+    list.LoadOrCreateCatalogue();
+    for (int i = 0; i < 3; ++i) {
+        clock.now = clock.now.addSecs(60);
+        list.Commit(Add("earlier " + QByteArray::number(i)));
+    }
+    QStringList expected = FilesIn(BackupIn(dir));
+    QList<QByteArray> history;
+    for (const QString& name : expected)
+        history.append(ReadBytes(BackupIn(dir) + "/" + name));
+
+    clock.now = clock.now.addSecs(600);
+    for (int i = 0; i < names; ++i) {
+        // Named as the save that died named it.
+        const QString left = BackupIn(dir) + "/" + NameOf(clock.now.addSecs(-secondsAgo - i));
+        QVERIFY(::link(QFile::encodeName(FileIn(dir)).constData(),
+                       QFile::encodeName(left).constData()) == 0);
+    }
+    if (writtenInPlace)
+        QVERIFY(WriteBytes(FileIn(dir), ReadBytes(FileIn(dir)) + "theirs\r\n"));
+    const QByteArray found = ReadBytes(FileIn(dir));
+    const ino_t inode = StatOf(FileIn(dir)).st_ino;
+
+    const CommitOutcome outcome = list.Commit(Add("new"));
+    QCOMPARE(outcome.versionProblem, QString());
+    QCOMPARE(outcome.tookInChanges, writtenInPlace);
+    QCOMPARE(StatOf(FileIn(dir)).st_nlink, nlink_t(1));
+    expected.append(NameOf(clock.now));
+    QCOMPARE(FilesIn(BackupIn(dir)), expected);
+    for (const QString& name : expected)
+        QCOMPARE(StatOf(BackupIn(dir) + "/" + name).st_nlink, nlink_t(1));
+    for (qsizetype i = 0; i < history.size(); ++i)
+        QCOMPARE(ReadBytes(BackupIn(dir) + "/" + expected[i]), history[i]);
+    const QString newest = BackupIn(dir) + "/" + expected.last();
+    QCOMPARE(StatOf(newest).st_ino, inode);
+    QCOMPARE(ReadBytes(newest), found);
 }
 
 void tst_CatalogueVersions::nameRoundTrip_data() {

@@ -638,7 +638,15 @@ void TForm1::UseFolderMapping(const FolderMapping& mapping, TextEncoding encodin
     // path field follow.
     FileListBox1->Remark();
     ShellListView1->Remark();
+    editor_.Show(EditorFields());
+    const bool untouched =
+        editor_.CurrentMode() == EditorModel::Mode::Change && !editor_.HoldsTyping();
     RebaseEditor(true);
+    // The record is the same, the file it names here is not: shown anew,
+    // unless the user is typing over it.
+    if (untouched && editor_.LoadedIndex() >= 0 &&
+        TryParseIntegerText(StringGrid1->Cells(5, StringGrid1->Row())) == editor_.LoadedIndex())
+        StringGrid1Click();
 }
 
 void TForm1::Mapping1Click() {

@@ -168,6 +168,9 @@ private slots:
         QVERIFY(fx->questions[0].contains(QStringLiteral("D:\\楽譜")));
         QCOMPARE(fx->ReadCatalogue(), windowsCatalogue);
         QVERIFY(QFile(fx->SettingsFilePath()).exists());
+        // The record in the editor names its file at once.
+        QVERIFY2(QFileInfo(f.StaticText1->Caption()).isFile(),
+                 qPrintable(f.StaticText1->Caption()));
 
         ExpectEveryRecordOpens(f);
         f.DirectoryListBox1->SetDirectory(T("楽譜/スピッツ"));
@@ -213,6 +216,7 @@ private slots:
         again.Mapping1->Click();
         QCOMPARE(fx->requests.last().rows,
                  (QList<QStringList>{{QStringLiteral("D:\\楽譜"), T("楽譜")}}));
+        QCOMPARE(again.StaticText1->Caption(), QStringLiteral("ファイルが見つからない"));
         Load(again, 1);
         QCOMPARE(again.StaticText1->Caption(), QStringLiteral("ファイルが見つからない"));
         QCOMPARE(fx->ReadCatalogue(), before);

@@ -2,7 +2,9 @@
 
 #include <catalogue/RecordLine.h>
 #include <catalogue/ShiftJisCodec.h>
+#include <forms/CatalogueMark.h>
 #include <forms/TApplication.h>
+#include <forms/TFileListBox.h>
 
 #include <QDir>
 #include <QFile>
@@ -90,4 +92,23 @@ void FormFixture::DoubleClick(QWidget* target, QPoint at) {
 
 void FormFixture::Destroy() {
     form_.reset();
+}
+
+QList<QByteArray> FormFixture::SortedLines(const QByteArray& bytes) {
+    QList<QByteArray> lines = bytes.split('\n');
+    for (QByteArray& line : lines)
+        line = line.trimmed();
+    lines.removeAll(QByteArray());
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+QStringList FormFixture::MarkedFiles(const TForm1& form) {
+    QStringList out;
+    for (int i = 0; i < form.FileListBox1->count(); ++i) {
+        const QListWidgetItem* item = form.FileListBox1->item(i);
+        if (item->foreground().color() == CatalogueMark::Colour())
+            out << item->text();
+    }
+    return out;
 }

@@ -40,6 +40,11 @@ public:
 
     // Press, release, double-click, release: what a user's double-click delivers.
     static void DoubleClick(QWidget* target, QPoint at);
+    // The lines of a catalogue file, whatever their order (the window keeps
+    // the catalogue sorted).
+    static QList<QByteArray> SortedLines(const QByteArray& bytes);
+    // The files the board's file list marks as catalogued, in its order.
+    static QStringList MarkedFiles(const TForm1& form);
 
 private:
     QTemporaryDir dir_;

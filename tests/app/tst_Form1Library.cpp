@@ -18,16 +18,6 @@ namespace {
 QByteArray Sjis(const QString& text) {
     return ShiftJisCodec::Encode(text);
 }
-
-// The window keeps the catalogue sorted: the lines, whatever their order.
-QList<QByteArray> SortedLines(const QByteArray& bytes) {
-    QList<QByteArray> lines = bytes.split('\n');
-    for (QByteArray& line : lines)
-        line = line.trimmed();
-    lines.removeAll(QByteArray());
-    std::sort(lines.begin(), lines.end());
-    return lines;
-}
 } // namespace
 
 class tst_Form1Library : public QObject {
@@ -86,8 +76,8 @@ private slots:
         QVERIFY(preview.prompt.contains(QStringLiteral("pdf, gp")));
         // Björk is refused for its "ö": the preview says what would take it.
         QVERIFY(preview.prompt.contains(QStringLiteral("1 件は、楽譜一覧を Unicode (UTF-8)")));
-        QCOMPARE(SortedLines(fx->ReadCatalogue()),
-                 SortedLines(
+        QCOMPARE(FormFixture::SortedLines(fx->ReadCatalogue()),
+                 FormFixture::SortedLines(
                      existing + "\r\n" +
                      BuildRecordLine(3, "Artist", "b", Sjis(T("Artist/b.gp5")), "") + "\r\n" +
                      BuildRecordLine(3, Sjis("練習"), Sjis("曲 1"), Sjis(T("練習/曲 1.PDF")), "") +
@@ -131,10 +121,10 @@ private slots:
         QVERIFY2(fx->errors.isEmpty(), qPrintable(fx->errors.value(0)));
         QCOMPARE(followed, windowFollows);
         QCOMPARE(Count(fx->requests[0], "追加"), 2);
-        QCOMPARE(SortedLines(fx->ReadCatalogue()),
-                 SortedLines(byOther + "\r\n" +
-                             BuildRecordLine(3, "Artist", "a", Sjis(T("Artist/a.pdf")), "") +
-                             "\r\n"));
+        QCOMPARE(FormFixture::SortedLines(fx->ReadCatalogue()),
+                 FormFixture::SortedLines(
+                     byOther + "\r\n" +
+                     BuildRecordLine(3, "Artist", "a", Sjis(T("Artist/a.pdf")), "") + "\r\n"));
         QVERIFY2(f.StatusBar1->Message().contains(
                      QStringLiteral("1 件を保存しました（1 件は、その楽譜ファイルがすでに"
                                     "登録されていたため除きました）")),
@@ -187,8 +177,8 @@ private slots:
         QCOMPARE(fx->requests[0].rows.size(), 3);
         QCOMPARE(Count(fx->requests[1], "つなぎ直す"), 2);
         QCOMPARE(Count(fx->requests[1], "見つからない"), 1);
-        QCOMPARE(SortedLines(fx->ReadCatalogue()),
-                 SortedLines(
+        QCOMPARE(FormFixture::SortedLines(fx->ReadCatalogue()),
+                 FormFixture::SortedLines(
                      BuildRecordLine(1, "Artist", "a", Sjis(T("new/Artist/a.pdf")), "m") + "\r\n" +
                      BuildRecordLine(2, "Artist", "c", Sjis(T("new/Artist/sub/c.pdf")), "") +
                      "\r\n" + gone + "\r\n"));
@@ -232,7 +222,8 @@ private slots:
         QCOMPARE(fx->requests.size(), answer == -1 ? 2 : answer == -2 ? 2 : 3);
         const QByteArray expected =
             linked.isEmpty() ? a : BuildRecordLine(1, "ArtistA", "01", Sjis(T(linked)), "");
-        QVERIFY2(SortedLines(fx->ReadCatalogue()).contains(expected), fx->ReadCatalogue().data());
+        QVERIFY2(FormFixture::SortedLines(fx->ReadCatalogue()).contains(expected),
+                 fx->ReadCatalogue().data());
     }
 
     // Several missing records of one name and a single file of it: the file
@@ -262,7 +253,8 @@ private slots:
         QList<QByteArray> expected = records;
         if (answer >= 0)
             expected[answer] = BuildRecordLine(0, "Y", "tab", Sjis(T("new/X/tab.pdf")), "");
-        QCOMPARE(SortedLines(fx->ReadCatalogue()), SortedLines(expected.join("\r\n")));
+        QCOMPARE(FormFixture::SortedLines(fx->ReadCatalogue()),
+                 FormFixture::SortedLines(expected.join("\r\n")));
     }
 
     // Two records of one name, two files of it: the file picked for the first
@@ -281,9 +273,10 @@ private slots:
         QCOMPARE(fx->requests[1].rows.size(), 2);
         QCOMPARE(fx->requests[2].rows.size(), 1);
         QCOMPARE(fx->requests[2].rows[0].value(0), T("d2/x.pdf"));
-        QCOMPARE(SortedLines(fx->ReadCatalogue()),
-                 SortedLines(BuildRecordLine(0, "A", "x", Sjis(T("d1/x.pdf")), "") + "\r\n" +
-                             BuildRecordLine(0, "B", "x", Sjis(T("d2/x.pdf")), "")));
+        QCOMPARE(FormFixture::SortedLines(fx->ReadCatalogue()),
+                 FormFixture::SortedLines(BuildRecordLine(0, "A", "x", Sjis(T("d1/x.pdf")), "") +
+                                          "\r\n" +
+                                          BuildRecordLine(0, "B", "x", Sjis(T("d2/x.pdf")), "")));
     }
 
     // Found by name: a name found twice is asked about; closing that
@@ -308,9 +301,10 @@ private slots:
         QCOMPARE(fx->requests[1].rows.size(), 2); // the two files named x.pdf
         const QByteArray newX =
             answer < 0 ? x : BuildRecordLine(0, "A", "x", Sjis(T("d2/x.pdf")), "");
-        QCOMPARE(SortedLines(fx->ReadCatalogue()),
-                 SortedLines(newX + "\r\n" + BuildRecordLine(0, "A", "y", Sjis(T("d3/y.pdf")), "") +
-                             "\r\n"));
+        QCOMPARE(FormFixture::SortedLines(fx->ReadCatalogue()),
+                 FormFixture::SortedLines(newX + "\r\n" +
+                                          BuildRecordLine(0, "A", "y", Sjis(T("d3/y.pdf")), "") +
+                                          "\r\n"));
     }
 
     void nothingMissing() {

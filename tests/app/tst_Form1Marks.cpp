@@ -39,7 +39,7 @@ private slots:
         fx->WriteDefaultFolder(Score(QString()).chopped(1));
         TForm1& f = fx->CreateShown();
         f.DirectoryListBox1->SetDirectory(Score(QString()).chopped(1));
-        QCOMPARE(Marked(f), (QStringList{"a.pdf"}));
+        QCOMPARE(FormFixture::MarkedFiles(f), (QStringList{"a.pdf"}));
         QTRY_COMPARE(ShellMarked(f), (QStringList{"a.pdf"}));
 
         // An add-save of b.pdf, as a user makes it: new record, double click.
@@ -48,7 +48,7 @@ private slots:
         f.FileListBox1DblClick();
         f.BitBtn1->click();
         QVERIFY2(fx->errors.isEmpty(), qPrintable(fx->errors.value(0)));
-        QCOMPARE(Marked(f), (QStringList{"a.pdf", "b.pdf"}));
+        QCOMPARE(FormFixture::MarkedFiles(f), (QStringList{"a.pdf", "b.pdf"}));
         QTRY_COMPARE(ShellMarked(f), (QStringList{"a.pdf", "b.pdf"}));
 
         // A delete of a.pdf's record.
@@ -58,13 +58,13 @@ private slots:
         }
         fx->answers = {true};
         f.Delete1->Click();
-        QCOMPARE(Marked(f), (QStringList{"b.pdf"}));
+        QCOMPARE(FormFixture::MarkedFiles(f), (QStringList{"b.pdf"}));
 
         // The catalogue changed elsewhere: c.gp5 added there.
         QByteArray bytes = fx->ReadCatalogue();
         bytes += "0,\"Artist \",\"c \"," + QFile::encodeName(Score("c.gp5")) + ",\r\n";
         fx->ReplaceCatalogueElsewhere(bytes);
-        QTRY_COMPARE(Marked(f), (QStringList{"b.pdf", "c.gp5"}));
+        QTRY_COMPARE(FormFixture::MarkedFiles(f), (QStringList{"b.pdf", "c.gp5"}));
         QTRY_COMPARE(ShellMarked(f), (QStringList{"b.pdf", "c.gp5"}));
         QVERIFY(fx->errors.isEmpty());
     }
@@ -72,15 +72,6 @@ private slots:
 private:
     QString Score(const QString& name) const { return scores.filePath("Artist/" + name); }
 
-    static QStringList Marked(TForm1& f) {
-        QStringList out;
-        for (int i = 0; i < f.FileListBox1->count(); ++i) {
-            const QListWidgetItem* item = f.FileListBox1->item(i);
-            if (item->foreground().color() == CatalogueMark::Colour())
-                out << item->text();
-        }
-        return out;
-    }
     static QStringList ShellMarked(TForm1& f) {
         QStringList out;
         const QFileSystemModel* model = f.ShellListView1->Model();

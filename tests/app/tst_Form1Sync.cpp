@@ -41,15 +41,6 @@ QStringList Artists(TStringGrid* grid) {
         out << ShiftJisCodec::Decode(grid->Cells(1, r)).trimmed();
     return out;
 }
-
-QList<QByteArray> SortedLines(const QByteArray& bytes) {
-    QList<QByteArray> lines = bytes.split('\n');
-    for (QByteArray& l : lines)
-        l = l.trimmed();
-    lines.removeAll(QByteArray());
-    std::sort(lines.begin(), lines.end());
-    return lines;
-}
 } // namespace
 
 class tst_Form1Sync : public QObject {
@@ -98,9 +89,9 @@ private slots:
         QVERIFY(f.BitBtn2->isEnabled());
         QTest::mouseClick(f.BitBtn2, Qt::LeftButton);
         QVERIFY(fx->errors.isEmpty());
-        QCOMPARE(
-            SortedLines(fx->ReadCatalogue()),
-            SortedLines(Lines({Line("A", "one", "capo 2"), Line("B", "two"), Line("C", "three")})));
+        QCOMPARE(FormFixture::SortedLines(fx->ReadCatalogue()),
+                 FormFixture::SortedLines(
+                     Lines({Line("A", "one", "capo 2"), Line("B", "two"), Line("C", "three")})));
     }
 
     // The record being edited was deleted elsewhere and the list has
@@ -115,8 +106,8 @@ private slots:
         QCOMPARE(f.Memo1->Text(), QStringLiteral("capo 2"));
         f.BitBtn2Click();
         QVERIFY2(fx->errors.isEmpty(), qPrintable(fx->errors.value(0)));
-        QCOMPARE(SortedLines(fx->ReadCatalogue()),
-                 SortedLines(Lines({Line("A", "one", "capo 2"), Line("B", "two")})));
+        QCOMPARE(FormFixture::SortedLines(fx->ReadCatalogue()),
+                 FormFixture::SortedLines(Lines({Line("A", "one", "capo 2"), Line("B", "two")})));
         QCOMPARE(fx->informed.size(), 1);
     }
 
@@ -155,10 +146,11 @@ private slots:
             f.Delete1->Click();
         }
         QVERIFY2(fx->errors.isEmpty(), qPrintable(fx->errors.value(0)));
-        QCOMPARE(SortedLines(fx->ReadCatalogue()), SortedLines(after));
+        QCOMPARE(FormFixture::SortedLines(fx->ReadCatalogue()), FormFixture::SortedLines(after));
         QVERIFY(f.StatusBar1->Message().contains(QStringLiteral("取り込みました")));
         // Memory holds what the file holds, and the list shows it.
-        QCOMPARE(SortedLines(Lines(f.ScoreList->Lines())), SortedLines(after));
+        QCOMPARE(FormFixture::SortedLines(Lines(f.ScoreList->Lines())),
+                 FormFixture::SortedLines(after));
         QVERIFY(Artists(f.StringGrid1)
                     .contains(command == "add" ? QStringLiteral("N") : QStringLiteral("C")));
     }
@@ -171,8 +163,8 @@ private slots:
         f.Memo1->SetText(QStringLiteral("here"));
         f.BitBtn2Click();
         QVERIFY(fx->errors.isEmpty());
-        QCOMPARE(SortedLines(fx->ReadCatalogue()),
-                 SortedLines(Lines(
+        QCOMPARE(FormFixture::SortedLines(fx->ReadCatalogue()),
+                 FormFixture::SortedLines(Lines(
                      {Line("A", "one", "elsewhere"), Line("A", "one", "here"), Line("B", "two")})));
         QCOMPARE(fx->informed.size(), 1);
         QVERIFY(fx->informed[0].contains(QStringLiteral("両方")));
@@ -249,8 +241,8 @@ private slots:
         QTest::keyClicks(f.LabeledEdit2, QStringLiteral("four"));
         QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
         QVERIFY2(fx->errors.isEmpty(), qPrintable(fx->errors.value(0)));
-        QCOMPARE(SortedLines(fx->ReadCatalogue()),
-                 SortedLines(
+        QCOMPARE(FormFixture::SortedLines(fx->ReadCatalogue()),
+                 FormFixture::SortedLines(
                      Lines({Line("A", "one"), Line("B", "two"), Line("C", "three"),
                             BuildRecordLine(3, "D", "four",
                                             ShiftJisCodec::Encode(QStringLiteral(

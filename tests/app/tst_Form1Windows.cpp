@@ -10,7 +10,6 @@
 #include <catalogue/RecordLine.h>
 #include <catalogue/ScoreList.h>
 #include <catalogue/ShiftJisCodec.h>
-#include <forms/CatalogueMark.h>
 #include <forms/TBitBtn.h>
 #include <forms/TDirectoryListBox.h>
 #include <forms/TFileListBox.h>
@@ -29,16 +28,6 @@ namespace {
 
 QByteArray Sjis(const QString& text) {
     return ShiftJisCodec::Encode(text);
-}
-
-// The window keeps the catalogue sorted: the lines, whatever their order.
-QList<QByteArray> SortedLines(const QByteArray& bytes) {
-    QList<QByteArray> lines = bytes.split('\n');
-    for (QByteArray& line : lines)
-        line = line.trimmed();
-    lines.removeAll(QByteArray());
-    std::sort(lines.begin(), lines.end());
-    return lines;
 }
 
 // The records as the Windows program stored them (ロビンソン's ソ ends in
@@ -139,7 +128,7 @@ private slots:
         QByteArray expected;
         for (const Score& score : kScores)
             expected += Line(score, T(score.here)) + "\r\n";
-        QCOMPARE(SortedLines(fx->ReadCatalogue()), SortedLines(expected));
+        QCOMPARE(FormFixture::SortedLines(fx->ReadCatalogue()), FormFixture::SortedLines(expected));
         for (int r = 1; r <= 3; ++r) {
             Load(f, r);
             QVERIFY(QFileInfo(f.StaticText1->Caption()).isFile());
@@ -148,7 +137,8 @@ private slots:
         for (const CatalogueVersion& version : f.ScoreList->Versions()) {
             QFile file(version.Path);
             QVERIFY(file.open(QIODevice::ReadOnly));
-            kept = kept || SortedLines(file.readAll()) == SortedLines(windowsCatalogue);
+            kept = kept || FormFixture::SortedLines(file.readAll()) ==
+                               FormFixture::SortedLines(windowsCatalogue);
         }
         QVERIFY(kept);
     }
@@ -183,7 +173,7 @@ private slots:
         f.Memo1->SetText(QStringLiteral("カポ3"));
         f.BitBtn2->click();
         QVERIFY2(fx->errors.isEmpty(), qPrintable(fx->errors.value(0)));
-        QVERIFY2(SortedLines(fx->ReadCatalogue())
+        QVERIFY2(FormFixture::SortedLines(fx->ReadCatalogue())
                      .contains(BuildRecordLine(1, Sjis("スピッツ"), Sjis("ロビンソン"),
                                                Sjis(QString::fromUtf8(kScores[0].windows)),
                                                Sjis("カポ3"))),
@@ -200,7 +190,7 @@ private slots:
             QStringLiteral("D:\\楽譜\\スピッツ\\空も飛べるはず.pdf")));
         f.BitBtn1->click();
         QVERIFY2(fx->errors.isEmpty(), qPrintable(fx->errors.value(0)));
-        QVERIFY(SortedLines(fx->ReadCatalogue())
+        QVERIFY(FormFixture::SortedLines(fx->ReadCatalogue())
                     .contains(BuildRecordLine(3, Sjis("スピッツ"), Sjis("空も飛べるはず"),
                                               Sjis("D:\\楽譜\\スピッツ\\空も飛べるはず.pdf"), {})));
         QCOMPARE(Marked(f), (QStringList{"チェリー.pdf", "ロビンソン.pdf", "空も飛べるはず.pdf"}));
@@ -263,15 +253,11 @@ private:
         }
         return -1;
     }
-    static QStringList Marked(TForm1& f) {
-        QStringList out;
-        for (int i = 0; i < f.FileListBox1->count(); ++i) {
-            const QListWidgetItem* item = f.FileListBox1->item(i);
-            if (item->foreground().color() == CatalogueMark::Colour())
-                out << item->text();
-        }
-        out.sort();
-        return out;
+    // In name order, whatever order the list sorts in.
+    static QStringList Marked(const TForm1& f) {
+        QStringList marked = FormFixture::MarkedFiles(f);
+        marked.sort();
+        return marked;
     }
     void ExpectEveryRecordOpens(TForm1& f) {
         for (const Score& score : kScores) {

@@ -1,11 +1,16 @@
 #include "FolderMappingSettings.h"
 
 #include <catalogue/TextCodec.h>
+#include <core/ComputerId.h>
 #include <settings/IniFile.h>
 
 namespace {
 
-const QByteArray kSection = "windows";
+// Each computer's own: a settings file carried to another computer by a
+// sync tool must not map that computer's folders.
+QByteArray Section() {
+    return "windows." + ComputerId::Current().toLatin1();
+}
 
 QByteArray Key(qsizetype i) {
     return "folder" + QByteArray::number(i + 1);
@@ -15,7 +20,7 @@ QByteArray Key(qsizetype i) {
 // that the keys run on unbroken.
 qsizetype KeyCount(const IniFile& file) {
     qsizetype n = 0;
-    while (file.ValueExists(kSection, Key(n)))
+    while (file.ValueExists(Section(), Key(n)))
         ++n;
     return n;
 }
@@ -28,7 +33,7 @@ FolderMapping FolderMappingSettings::Read(const QString& settingsPath) {
     QList<FolderPair> pairs;
     for (qsizetype i = 0, n = KeyCount(file); i < n; ++i) {
         if (const std::optional<FolderPair> pair =
-                FolderMapping::FromText(codec.Decode(file.ReadString(kSection, Key(i), {}))))
+                FolderMapping::FromText(codec.Decode(file.ReadString(Section(), Key(i), {}))))
             pairs << *pair;
     }
     return FolderMapping(pairs);
@@ -49,5 +54,5 @@ void FolderMappingSettings::Write(const QString& settingsPath, const FolderMappi
         values << IniFile::KeyValue{
             Key(i), i < pairs.size() ? TextCodec(encoding).Encode(FolderMapping::Text(pairs[i]))
                                      : QByteArray()};
-    file.WriteStrings(kSection, values, encoding);
+    file.WriteStrings(Section(), values, encoding);
 }

@@ -6,9 +6,10 @@
 #include <QString>
 
 // The Windows folders mapped to folders of this computer, kept in the
-// settings file beside the program ("[windows]", one "folderN" key a pair).
-// The Windows program reads a settings file of its own, so the mapping
-// never disturbs it, and each computer keeps its own.
+// settings file beside the program ("[windows.<computer>]", one "folderN"
+// key a pair). The Windows program reads a settings file of its own, so the
+// mapping never disturbs it, and each computer keeps its own even when a
+// sync tool carries the file to another.
 class FolderMappingSettings {
 public:
     // The pairs the file holds; none when there is no file. Keys that are

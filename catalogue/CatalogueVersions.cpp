@@ -2,6 +2,7 @@
 
 #include "VersionName.h"
 #include "VersionRotation.h"
+#include <core/ComputerId.h>
 
 #include <core/AtomicFile.h>
 
@@ -15,7 +16,7 @@
 #include <unistd.h>
 
 CatalogueVersions::CatalogueVersions(const QString& cataloguePath)
-    : now_([] { return QDateTime::currentDateTime(); }),
+    : now_([] { return QDateTime::currentDateTime(); }), computer_(ComputerId::Current()),
       link_([](const QByteArray& from, const QByteArray& to) {
           return ::linkat(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(),
                           AT_SYMLINK_FOLLOW) == 0;
@@ -72,7 +73,7 @@ QString CatalogueVersions::NextPath() const {
     }
     QString path;
     for (;; ++sequence) {
-        path = folder_ + QLatin1Char('/') + names.Format(time, sequence);
+        path = folder_ + QLatin1Char('/') + names.Format(time, sequence, computer_);
         if (!QFileInfo::exists(path))
             return path;
     }

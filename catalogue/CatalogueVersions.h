@@ -9,7 +9,8 @@
 #include <sys/stat.h>
 
 // The kept versions of the catalogue: before a save replaces the file, what
-// it held goes to "<stem>.backup/<stem>-YYYYMMDD-HHMMSS.csv" beside it, a
+// it held goes to "<stem>.backup/<stem>-YYYYMMDD-HHMMSS-<computer>.csv"
+// beside it (VersionName), a
 // plain copy in the catalogue's own format that a user can also copy back by
 // hand. VersionRotation decides which stay.
 //
@@ -37,6 +38,9 @@ public:
     // The time versions are named by; the local time unless a test says
     // otherwise.
     void SetClock(std::function<QDateTime()> now) { now_ = std::move(now); }
+    // The computer versions kept here are named after (ComputerId); tests
+    // play two computers.
+    void SetComputer(QString computer) { computer_ = std::move(computer); }
     QString Folder() const { return folder_; }
 
     // Keeps bytes as the newest version. The caller holds the catalogue's
@@ -79,5 +83,6 @@ private:
     QString folder_;
     QString stem_;
     std::function<QDateTime()> now_;
+    QString computer_;
     Linker link_;
 };

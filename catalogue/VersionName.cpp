@@ -1,5 +1,7 @@
 #include "VersionName.h"
 
+#include <core/ComputerId.h>
+
 namespace {
 
 const QString kExtension = QStringLiteral(".csv");
@@ -44,9 +46,9 @@ std::optional<int> ParseSequence(QStringView suffix) {
 
 VersionName::VersionName(QString stem) : stem_(std::move(stem)) {}
 
-QString VersionName::Format(const QDateTime& time, int sequence) const {
+QString VersionName::Format(const QDateTime& time, int sequence, const QString& computer) const {
     return stem_ + QLatin1Char('-') + time.toString(kTimeFormat) + SequenceSuffix(sequence) +
-           kExtension;
+           (computer.isEmpty() ? QString() : QLatin1Char('-') + computer) + kExtension;
 }
 
 std::optional<VersionName::Parsed> VersionName::Parse(const QString& name) const {
@@ -76,13 +78,21 @@ std::optional<VersionName::Parsed> VersionName::Parse(const QString& name) const
     if (!date.isValid() || !clock.isValid() || !time.isValid() || time.date() != date ||
         time.time() != clock)
         return std::nullopt;
-    const QStringView suffix = QStringView(name).mid(
+    QStringView suffix = QStringView(name).mid(
         prefix + kTimeLength, name.size() - prefix - kTimeLength - kExtension.size());
+    QString computer;
+    const qsizetype dash = suffix.lastIndexOf(u'-');
+    if (dash >= 0) {
+        if (!ComputerId::IsId(suffix.sliced(dash + 1)))
+            return std::nullopt;
+        computer = suffix.sliced(dash + 1).toString();
+        suffix.truncate(dash);
+    }
     const std::optional<int> sequence = ParseSequence(suffix);
     // Only the name this time and sequence give: one spelling per version.
     if (!sequence || SequenceSuffix(*sequence) != suffix)
         return std::nullopt;
-    return Parsed{time, *sequence};
+    return Parsed{time, *sequence, computer};
 }
 
 bool VersionName::IsTemporary(const QString& name) const {

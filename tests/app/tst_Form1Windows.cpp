@@ -10,6 +10,7 @@
 #include <catalogue/RecordLine.h>
 #include <catalogue/ScoreList.h>
 #include <catalogue/ShiftJisCodec.h>
+#include <core/ComputerId.h>
 #include <forms/TBitBtn.h>
 #include <forms/TDirectoryListBox.h>
 #include <forms/TFileListBox.h>
@@ -215,6 +216,23 @@ private slots:
         Load(third, 1);
         QCOMPARE(third.StaticText1->Caption(), QStringLiteral("ファイルが見つからない"));
         third.Mapping1->Click();
+        QVERIFY(fx->informed.last().contains(QStringLiteral("ありません")));
+    }
+
+    // A settings file a sync tool brought from another computer maps that
+    // computer's folders, not this one's.
+    void AnotherComputersMappingIsNotUsed() {
+        const QString other =
+            ComputerId::Current() == "00000000" ? QStringLiteral("11111111") : "00000000";
+        QFile ini(fx->SettingsFilePath());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[windows." + other.toLatin1() + "]\r\nfolder1=" + Sjis("D:\\楽譜|" + T("楽譜")) +
+                  "\r\n");
+        ini.close();
+        TForm1& f = fx->CreateShown();
+        Load(f, 1);
+        QCOMPARE(f.StaticText1->Caption(), QStringLiteral("ファイルが見つからない"));
+        f.Mapping1->Click();
         QVERIFY(fx->informed.last().contains(QStringLiteral("ありません")));
     }
 

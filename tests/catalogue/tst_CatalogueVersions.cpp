@@ -7,6 +7,7 @@
 #include <catalogue/ScoreList.h>
 #include <catalogue/VersionName.h>
 #include <catalogue/VersionRotation.h>
+#include <core/ComputerId.h>
 #include <core/EFOpenError.h>
 #include <core/EWriteError.h>
 
@@ -59,14 +60,16 @@ CatalogueChange Delete(const QByteArray& line) {
     return change;
 }
 
-// A version's name spelt out here, not by VersionName.
-QString NameOf(const QDateTime& time, const QString& suffix = {}) {
+// A version's name spelt out here, not by VersionName: kept by this
+// computer unless another is given.
+QString NameOf(const QDateTime& time, const QString& suffix = {},
+               const QString& computer = ComputerId::Current()) {
     const QDate d = time.date();
     const QTime t = time.time();
     return kStem +
            QString::asprintf("-%04d%02d%02d-%02d%02d%02d", d.year(), d.month(), d.day(), t.hour(),
                              t.minute(), t.second()) +
-           suffix + QStringLiteral(".csv");
+           suffix + (computer.isEmpty() ? QString() : "-" + computer) + QStringLiteral(".csv");
 }
 
 // The files of the backup folder, hidden ones too, sorted.
@@ -113,6 +116,7 @@ private slots:
     void everyCommitKeepsWhatItReplaces();
     void versionOfAFileChangedElsewhereIsTheFileAsFound();
     void manySavesInOneSecondKeepTheNewest();
+    void twoComputersNeverWriteOneName();
     void versionNamedByTheRealClock();
     void rotationOverSimulatedDays();
     void rotationLeavesOtherFilesAlone();
@@ -174,9 +178,12 @@ void tst_CatalogueVersions::everyCommitKeepsWhatItReplaces() {
         const CommitOutcome outcome = list.Commit(Add("n" + QByteArray::number(i)));
         QCOMPARE(outcome.versionProblem, QString());
     }
-    const QStringList names{"楽譜一覧-20261216-031500.csv", "楽譜一覧-20261216-031500_1.csv",
-                            "楽譜一覧-20261216-031500_2.csv", "楽譜一覧-20261216-031500_3.csv",
-                            "楽譜一覧-20261216-031501.csv"};
+    const QString computer = "-" + ComputerId::Current();
+    const QStringList names{"楽譜一覧-20261216-031500" + computer + ".csv",
+                            "楽譜一覧-20261216-031500_1" + computer + ".csv",
+                            "楽譜一覧-20261216-031500_2" + computer + ".csv",
+                            "楽譜一覧-20261216-031500_3" + computer + ".csv",
+                            "楽譜一覧-20261216-031501" + computer + ".csv"};
     QCOMPARE(FilesIn(BackupIn(dir)), names);
     QCOMPARE(replaced[0], first); // the first version is the file as loaded, byte for byte
     for (int i = 0; i < names.size(); ++i)
@@ -230,6 +237,32 @@ void tst_CatalogueVersions::manySavesInOneSecondKeepTheNewest() {
     for (int i = 0; i < 20; ++i)
         QCOMPARE(ReadBytes(entries[i].Path), replaced[24 - i]);
     QCOMPARE(QFileInfo(entries[0].Path).fileName(), NameOf(clock.now, QStringLiteral("_a24")));
+}
+
+// Two computers whose folders a sync tool joins save in the same second:
+// each names its version after itself, so neither overwrites the other's,
+// and each lists both.
+void tst_CatalogueVersions::twoComputersNeverWriteOneName() {
+    QTemporaryDir a, b;
+    TestClock clock;
+    QStringList kept;
+    for (const auto& [dir, computer] :
+         {std::pair{&a, QStringLiteral("0000000a")}, std::pair{&b, QStringLiteral("0000000b")}}) {
+        QVERIFY(WriteBytes(FileIn(*dir), Join({"old"})));
+        ScoreList list(dir->path());
+        clock.Attach(list);
+        list.KeptVersions().SetComputer(computer);
+        list.LoadOrCreateCatalogue();
+        list.Commit(Add("new"));
+        const QStringList names = QDir(BackupIn(*dir)).entryList(QDir::Files);
+        QCOMPARE(names, QStringList{NameOf(clock.now, {}, computer)});
+        kept << names;
+    }
+    // What the sync tool does: b's version arrives in a's folder.
+    QVERIFY(QFile::copy(BackupIn(b) + "/" + kept[1], BackupIn(a) + "/" + kept[1]));
+    ScoreList list(a.path());
+    clock.Attach(list);
+    QCOMPARE(list.KeptVersions().List().size(), 2);
 }
 
 void tst_CatalogueVersions::versionNamedByTheRealClock() {
@@ -777,30 +810,39 @@ void tst_CatalogueVersions::nameRoundTrip_data() {
     QTest::addColumn<QDateTime>("time");
     QTest::addColumn<int>("sequence");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("computer");
+    QTest::newRow("by a computer") << QDateTime(QDate(2026, 12, 16), QTime(3, 15, 0)) << 0
+                                   << "楽譜一覧-20261216-031500-0f1e2d3c.csv"
+                                   << "0f1e2d3c";
+    QTest::newRow("_1 by a computer") << QDateTime(QDate(2026, 12, 16), QTime(3, 15, 0)) << 1
+                                      << "楽譜一覧-20261216-031500_1-0f1e2d3c.csv"
+                                      << "0f1e2d3c";
     const QDateTime t(QDate(2026, 12, 16), QTime(3, 15, 0));
-    QTest::newRow("first of its second") << t << 0 << "楽譜一覧-20261216-031500.csv";
-    QTest::newRow("_1") << t << 1 << "楽譜一覧-20261216-031500_1.csv";
-    QTest::newRow("_9") << t << 9 << "楽譜一覧-20261216-031500_9.csv";
-    QTest::newRow("_a10") << t << 10 << "楽譜一覧-20261216-031500_a10.csv";
-    QTest::newRow("_a99") << t << 99 << "楽譜一覧-20261216-031500_a99.csv";
-    QTest::newRow("_b100") << t << 100 << "楽譜一覧-20261216-031500_b100.csv";
-    QTest::newRow("_d12345") << t << 12345 << "楽譜一覧-20261216-031500_d12345.csv";
-    QTest::newRow("end of a year")
-        << QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)) << 0 << "楽譜一覧-19991231-235959.csv";
+    QTest::newRow("first of its second") << t << 0 << "楽譜一覧-20261216-031500.csv" << QString();
+    QTest::newRow("_1") << t << 1 << "楽譜一覧-20261216-031500_1.csv" << QString();
+    QTest::newRow("_9") << t << 9 << "楽譜一覧-20261216-031500_9.csv" << QString();
+    QTest::newRow("_a10") << t << 10 << "楽譜一覧-20261216-031500_a10.csv" << QString();
+    QTest::newRow("_a99") << t << 99 << "楽譜一覧-20261216-031500_a99.csv" << QString();
+    QTest::newRow("_b100") << t << 100 << "楽譜一覧-20261216-031500_b100.csv" << QString();
+    QTest::newRow("_d12345") << t << 12345 << "楽譜一覧-20261216-031500_d12345.csv" << QString();
+    QTest::newRow("end of a year") << QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)) << 0
+                                   << "楽譜一覧-19991231-235959.csv" << QString();
     QTest::newRow("leap day") << QDateTime(QDate(2028, 2, 29), QTime(0, 0, 0)) << 2
-                              << "楽譜一覧-20280229-000000_2.csv";
+                              << "楽譜一覧-20280229-000000_2.csv" << QString();
 }
 
 void tst_CatalogueVersions::nameRoundTrip() {
     QFETCH(QDateTime, time);
     QFETCH(int, sequence);
     QFETCH(QString, name);
+    QFETCH(QString, computer);
     const VersionName names(kStem);
-    QCOMPARE(names.Format(time, sequence), name);
+    QCOMPARE(names.Format(time, sequence, computer), name);
     const std::optional<VersionName::Parsed> parsed = names.Parse(name);
     QVERIFY(parsed.has_value());
     QCOMPARE(parsed->time, time);
     QCOMPARE(parsed->sequence, sequence);
+    QCOMPARE(parsed->computer, computer);
     QVERIFY(!names.IsTemporary(name));
 }
 
@@ -809,8 +851,10 @@ void tst_CatalogueVersions::namesSortByTimeThenSequence() {
     const VersionName names(kStem);
     const QDateTime t(QDate(2026, 12, 16), QTime(3, 15, 0));
     QList<QByteArray> inOrder;
-    for (int sequence : {0, 1, 2, 9, 10, 11, 19, 20, 99, 100, 101, 999, 1000, 99999, 100000})
-        inOrder.append(names.Format(t, sequence).toUtf8());
+    for (int sequence : {0, 1, 2, 9, 10, 11, 19, 20, 99, 100, 101, 999, 1000, 99999, 100000}) {
+        inOrder.append(names.Format(t, sequence, "00000000").toUtf8());
+        inOrder.append(names.Format(t, sequence, "ffffffff").toUtf8());
+    }
     inOrder.append(names.Format(t.addSecs(1), 0).toUtf8());
     inOrder.append(names.Format(t.addDays(1).addSecs(-3600 * 3), 0).toUtf8());
     QList<QByteArray> sorted = inOrder;
@@ -825,6 +869,10 @@ void tst_CatalogueVersions::rejectedNames_data() {
              "楽譜一覧-20261216-031500.txt",
              "楽譜一覧-20261216-031500",
              "楽譜一覧-20261216-031500.csv.csv",
+             "楽譜一覧-20261216-031500-0F1E2D3C.csv",
+             "楽譜一覧-20261216-031500-0f1e2d3.csv",
+             "楽譜一覧-20261216-031500-0f1e2d3c-.csv",
+             "楽譜一覧-20261216-031500_0-0f1e2d3c.csv",
              "他-20261216-031500.csv",
              "楽譜一覧20261216-031500.csv",
              "楽譜一覧-2026121-031500.csv",
@@ -1027,8 +1075,10 @@ void tst_CatalogueVersions::versionThatCannotBeWrittenStillSaves_data() {
     QTest::newRow("a file where the folder goes")
         << "blocked" << QStringLiteral("バックアップのフォルダー %1 を作れません");
     QTest::newRow("full disk") << "full"
-                               << QStringLiteral("バックアップ %1/楽譜一覧-20261216-031500.csv "
-                                                 "を書き込めません（ディスクの空き不足など）");
+                               << QStringLiteral("バックアップ %1/楽譜一覧-20261216-031500-") +
+                                      ComputerId::Current() +
+                                      QStringLiteral(
+                                          ".csv を書き込めません（ディスクの空き不足など）");
 }
 
 // The save goes on without its version, and says so.

@@ -65,7 +65,7 @@ void Form1Layout::CreateControls(TForm1& f) {
     f.StatusBar1->SetAlign(TAlign::alBottom);
     f.StatusBar1->SetBounds(0, 435, 1044, 19);
     f.StatusBar1->AddPanel(300, QStringLiteral("Copyright © 2026 Fretmara developers"));
-    f.StatusBar1->AddPanel(100, QStringLiteral("Version 1.2"));
+    f.StatusBar1->AddPanel(100, QStringLiteral("Version " FRETMARA_VERSION));
     f.StatusBar1->AddPanel(50, QStringLiteral("root"));
 
     f.TreeView1 = Named(new TTreeView(client), "TreeView1");

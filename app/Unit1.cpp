@@ -118,8 +118,8 @@ TForm1::TForm1(Environment environment) : environment_(std::move(environment)) {
         Application().Dispatch([this] { CatalogueChangedOutside(); });
     };
     // The catalogue is read, sorted and viewed on a second core while the
-    // widgets are made; the start-up takes it over where it used to read it.
-    // Without a thread to be had, it is read there.
+    // widgets are made, and FormCreate takes the result over. Without a
+    // thread to be had, it is read there.
     catalogueLoad_ = std::async(kBesideOrLater, [this, list = ScoreList.get()] {
         list->LoadOrCreateCatalogue();
         list->Sort();

@@ -9,6 +9,7 @@
 #include <core/HeapReuse.h>
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -111,7 +112,7 @@ bool CataloguedPaths::ContainsStored(QByteArrayView storedPath) const {
         if (KeyOf(PathOf(it->line, unquoted), foldedThere) == key)
             return true;
     }
-    return !inserted_.isEmpty() && inserted_.contains(storedPath.toByteArray());
+    return false;
 }
 
 bool CataloguedPaths::Contains(const QString& path) const {
@@ -123,7 +124,7 @@ bool CataloguedPaths::Contains(const QString& path) const {
 }
 
 qsizetype CataloguedPaths::Count() const {
-    QSet<QByteArray> distinct = inserted_;
+    QSet<QByteArray> distinct;
     std::array<QByteArray, 5> unquoted;
     for (const Entry& entry : entries_) {
         const QByteArrayView path = PathOf(entry.line, unquoted);

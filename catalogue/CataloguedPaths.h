@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
-#include <QSet>
 #include <QString>
 
 #include <array>
@@ -45,8 +44,6 @@ public:
     // the encoding cannot hold is in none.
     bool Contains(const QString& path) const;
     bool ContainsStored(QByteArrayView storedPath) const;
-    // A path taken in beside the records' (kept across updates).
-    void InsertStored(const QByteArray& storedPath) { inserted_.insert(storedPath); }
     // Distinct paths.
     qsizetype Count() const;
 
@@ -71,7 +68,6 @@ private:
 
     // In hash order, then line order: one per record with a path.
     std::vector<Entry> entries_;
-    QSet<QByteArray> inserted_;
     TextEncoding encoding_ = TextEncoding::ShiftJis;
     QList<QByteArray> lines_;
 };

@@ -28,7 +28,6 @@ public:
     FileStamp(const struct stat& status, const FileDigest& digest, qint64 seenAtNs,
               qint64 resolutionNs);
 
-    bool Known() const { return known_; }
     // True when status shows the stamped file without a doubt, so its bytes
     // need not be read: the same identity, size and times, and those lay far
     // enough before the stamp was taken that no later change can have got

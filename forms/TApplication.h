@@ -16,7 +16,6 @@ public:
     const QString& Title() const { return title_; }
     void SetTitle(const QString& title) { title_ = title; }
 
-    const Environment& Env() const { return env_; }
     void SetEnvironment(Environment env);
     // The desktop's own services and dialogs for the program at executablePath.
     static Environment RealEnvironment(const QString& executablePath);

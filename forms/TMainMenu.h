@@ -14,7 +14,6 @@ public:
     void Add(TMenuItem* item);
     int Count() const { return static_cast<int>(items_.size()); }
     TMenuItem* Items(int index) const { return items_.at(index); }
-    QMenuBar* Bar() const { return bar_; }
 
 private:
     QMenuBar* bar_;

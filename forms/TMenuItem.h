@@ -22,7 +22,6 @@ public:
     TMenuItem* Items(int index) const { return items_.at(index); }
     QAction* Action() const { return action_; }
     // The submenu that holds the entries (created on the first Add).
-    QMenu* SubMenu() const { return subMenu_; }
     // As the user's click: runs OnClick through Dispatch.
     void Click();
 

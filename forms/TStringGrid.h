@@ -53,7 +53,6 @@ public:
     // A width of 0 hides a column; its cells keep their values.
     int ColWidths(int col) const;
     void SetColWidths(int col, int width);
-    int DefaultRowHeight() const { return defaultRowHeight_; }
     void SetDefaultRowHeight(int height);
     QColor FixedColor() const;
     void SetFixedColor(const QColor& color);

@@ -78,13 +78,6 @@ private slots:
         QVERIFY(!paths.Contains("/s/Björk/x.pdf"));
     }
 
-    void TakesInAddedPaths() {
-        CataloguedPaths paths;
-        QVERIFY(!paths.Contains("/s/x.pdf"));
-        paths.InsertStored("/s/x.pdf");
-        QVERIFY(paths.Contains("/s/x.pdf"));
-    }
-
     // Brought up to date after each edit as the catalogue makes them, the
     // paths are those gathered afresh: a path two records hold stays while
     // one of them does.

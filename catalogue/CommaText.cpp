@@ -48,32 +48,21 @@ void AppendCommaTextItem(QByteArray& out, QByteArrayView text) {
 
 QList<QByteArray> SplitCommaText(QByteArrayView line) {
     QList<QByteArray> texts;
-    const char* p = line.data();
-    const char* const end = p + line.size();
-    const auto skipBlanks = [&p, end] {
-        while (p < end && Blanks::IsSeparator(*p))
-            ++p;
-    };
-    skipBlanks();
-    while (p < end) {
-        if (*p == kQuote) {
-            texts.append(ReadQuotedText(p, end));
-        } else {
-            const char* start = p;
-            while (p < end && !Blanks::IsSeparator(*p) && *p != kComma)
-                ++p;
-            texts.append(QByteArray(start, p - start));
-        }
-        skipBlanks();
-        if (p < end && *p == kComma) {
-            // A comma at the very end still announces one (empty) text.
-            if (p + 1 == end)
-                texts.append(QByteArray());
-            ++p;
-            skipBlanks();
-        }
-    }
+    ScanCommaText(
+        line, line.size() + 1,
+        [&texts](const char*& p, const char* end) {
+            texts.append(*p == kQuote ? ReadQuotedText(p, end)
+                                      : ReadPlainText(p, end).toByteArray());
+        },
+        [&texts] { texts.append(QByteArray()); });
     return texts;
+}
+
+QByteArrayView ReadPlainText(const char*& p, const char* end) {
+    const char* start = p;
+    while (p < end && !Blanks::IsSeparator(*p) && *p != kComma)
+        ++p;
+    return QByteArrayView(start, p - start);
 }
 
 std::optional<QByteArrayView> QuotedTextInPlace(const char*& p, const char* end) {

@@ -32,35 +32,23 @@ struct TextSpan {
     qsizetype end = 0;
 };
 
-// The steps of ReadRecordFields, noting where each text stands.
+// Where each of the five texts stands, as ReadRecordFields reads them.
 bool FindRecordFields(QByteArrayView line, std::span<TextSpan, kFieldCount> spans) {
-    const char* const begin = line.data();
-    const char* p = begin;
-    const char* const end = p + line.size();
-    const auto skipBlanks = [&p, end] {
-        while (p < end && Blanks::IsSeparator(*p))
-            ++p;
-    };
     size_t count = 0;
-    skipBlanks();
-    while (p < end && count < spans.size()) {
-        const char* start = p;
-        if (*p == kQuote) {
-            ReadQuotedText(p, end);
-        } else {
-            while (p < end && !Blanks::IsSeparator(*p) && *p != kComma)
-                ++p;
-        }
-        spans[count++] = {start - begin, p - begin};
-        skipBlanks();
-        if (p < end && *p == kComma) {
-            if (p + 1 == end && count < spans.size())
-                spans[count++] = {line.size(), line.size()};
-            ++p;
-            skipBlanks();
-        }
-    }
-    return count == spans.size();
+    const char* const begin = line.data();
+    return ScanCommaText(
+               line, kFieldCount,
+               [&](const char*& p, const char* end) {
+                   const char* start = p;
+                   if (*p != kQuote)
+                       ReadPlainText(p, end);
+                   else if (!QuotedTextInPlace(p, end))
+                       ReadQuotedText(p, end);
+                   spans[count++] = {start - begin, p - begin};
+               },
+               [&] {
+                   spans[count++] = {line.size(), line.size()};
+               }) == kFieldCount;
 }
 
 } // namespace
@@ -100,39 +88,22 @@ namespace {
 // f of one whose doubled quotes were undone into text.
 template <typename Field, typename Piece, typename Unquoted>
 bool ReadFields(QByteArrayView line, std::span<Field, 5> fields, Piece piece, Unquoted unquoted) {
-    const char* p = line.data();
-    const char* const end = p + line.size();
-    const auto skipBlanks = [&p, end] {
-        while (p < end && Blanks::IsSeparator(*p))
-            ++p;
-    };
     size_t count = 0;
-    skipBlanks();
-    while (p < end && count < fields.size()) {
-        if (*p == kQuote) {
-            if (const std::optional<QByteArrayView> text = QuotedTextInPlace(p, end)) {
-                // Null when empty, as the comma text gives it.
-                fields[count] = text->isEmpty() ? Field() : piece(*text);
-            } else {
-                fields[count] = unquoted(count, ReadQuotedText(p, end));
-            }
-            ++count;
-        } else {
-            const char* start = p;
-            while (p < end && !Blanks::IsSeparator(*p) && *p != kComma)
-                ++p;
-            fields[count++] = piece(QByteArrayView(start, p - start));
-        }
-        skipBlanks();
-        if (p < end && *p == kComma) {
-            // A comma at the very end still announces one (empty) text.
-            if (p + 1 == end && count < fields.size())
-                fields[count++] = Field();
-            ++p;
-            skipBlanks();
-        }
-    }
-    return count == fields.size();
+    return ScanCommaText(
+               line, kFieldCount,
+               [&](const char*& p, const char* end) {
+                   if (*p != kQuote) {
+                       fields[count] = piece(ReadPlainText(p, end));
+                   } else if (const std::optional<QByteArrayView> text =
+                                  QuotedTextInPlace(p, end)) {
+                       // Null when empty, as the comma text gives it.
+                       fields[count] = text->isEmpty() ? Field() : piece(*text);
+                   } else {
+                       fields[count] = unquoted(count, ReadQuotedText(p, end));
+                   }
+                   ++count;
+               },
+               [&] { fields[count++] = Field(); }) == kFieldCount;
 }
 
 QByteArray Itself(size_t, QByteArray&& text) {

@@ -66,6 +66,19 @@ void CheckRecordReaders(QByteArrayView line) {
         Require(fields[0] == parsed->Category && fields[1] == parsed->Artist &&
                 fields[2] == parsed->Title && fields[3] == parsed->ScorePath &&
                 fields[4] == parsed->Memo);
+    // A relink changes the path alone: the line read back gives the new path
+    // and every other text as it was.
+    const QByteArray memo = fields[4].contains('\r') || fields[4].contains('\n') ? "" : fields[4];
+    for (const QByteArray& path : {QByteArray(), QByteArray("/s/a \"b\",c.pdf"), memo}) {
+        const std::optional<QByteArray> replaced = ReplaceScorePath(line, path);
+        Require(replaced.has_value() == read);
+        if (!replaced)
+            continue;
+        std::array<QByteArray, 5> after;
+        Require(ReadRecordFields(*replaced, after));
+        Require(after[3] == path && after[0] == fields[0] && after[1] == fields[1] &&
+                after[2] == fields[2] && after[4] == fields[4]);
+    }
 }
 
 void CheckDecoding(QByteArrayView bytes) {

@@ -6,10 +6,9 @@
 #include "SharedPiece.h"
 
 #include <core/AtomicFile.h>
-#include <core/EFCreateError.h>
 #include <core/EFOpenError.h>
-#include <core/EWriteError.h>
 #include <core/HeapReuse.h>
+#include <core/SaveFailure.h>
 #include <core/ShiftJisCopy.h>
 #include <core/SplitWork.h>
 
@@ -20,21 +19,6 @@
 #include <vector>
 
 #include <unistd.h>
-
-namespace {
-
-void ThrowOn(AtomicFile::Failure failure, const QString& path) {
-    switch (failure) {
-    case AtomicFile::Failure::None:
-        return;
-    case AtomicFile::Failure::CannotCreate:
-        throw EFCreateError(path);
-    case AtomicFile::Failure::WriteFailed:
-        throw EWriteError();
-    }
-}
-
-} // namespace
 
 CatalogueFile::CatalogueFile(QString path) : path_(std::move(path)) {}
 
@@ -204,9 +188,9 @@ void CatalogueFile::Save(const QList<QByteArray>& lines) {
         throw EFOpenError(path_);
     AtomicFile file(path_);
     file.CleanUpAfter(ShiftJisCopy::PathOf(path_));
-    ThrowOn(file.Begin(), path_);
+    SaveFailure::Throw(file.Begin(), path_);
     const QByteArray bytes = JoinLines(lines, encoding_, tail_);
-    ThrowOn(file.Commit(bytes), path_);
+    SaveFailure::Throw(file.Commit(bytes), path_);
     RememberWritten(file.Written(), bytes, tail_);
 }
 

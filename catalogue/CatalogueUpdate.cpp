@@ -5,7 +5,7 @@
 
 #include <core/EFCreateError.h>
 #include <core/EFOpenError.h>
-#include <core/EWriteError.h>
+#include <core/SaveFailure.h>
 #include <core/ShiftJisCopy.h>
 
 #include <QFile>
@@ -86,12 +86,5 @@ void CatalogueUpdate::Replaced() {
 }
 
 void CatalogueUpdate::ThrowOn(AtomicFile::Failure failure) const {
-    switch (failure) {
-    case AtomicFile::Failure::None:
-        break;
-    case AtomicFile::Failure::CannotCreate:
-        throw EFCreateError(file_.Path());
-    case AtomicFile::Failure::WriteFailed:
-        throw EWriteError();
-    }
+    SaveFailure::Throw(failure, file_.Path());
 }

@@ -114,11 +114,7 @@ bool CatalogueVersions::Link(const QString& filePath, const struct stat& status,
 }
 
 QString CatalogueVersions::Write(const QString& path, QByteArrayView bytes) {
-    AtomicFile file(path);
-    file.SkipLock();
-    AtomicFile::Failure failure = file.Begin();
-    if (failure == AtomicFile::Failure::None)
-        failure = file.Commit(bytes);
+    const AtomicFile::Failure failure = AtomicFile::WriteUnderCallersLock(path, bytes);
     if (failure == AtomicFile::Failure::None)
         return {};
     return failure == AtomicFile::Failure::WriteFailed

@@ -198,10 +198,8 @@ void ScoreList::SwitchToUtf8(const QString& copyPath) {
     if (update.Found()) {
         // The Shift-JIS file, whole, beside the catalogue: written under the
         // catalogue's lock, before the catalogue is replaced.
-        AtomicFile copy(copyPath);
-        copy.SkipLock();
-        if (copy.Begin() != AtomicFile::Failure::None ||
-            copy.Commit(update.Now().Bytes()) != AtomicFile::Failure::None)
+        if (AtomicFile::WriteUnderCallersLock(copyPath, update.Now().Bytes()) !=
+            AtomicFile::Failure::None)
             throw EFCreateError(copyPath);
         // Kept as a version too, so that a restore can go back; when it
         // cannot be, the copy beside the catalogue still holds the bytes.

@@ -280,6 +280,13 @@ void AtomicFile::StartWriteback(int fd, qint64 offset, qint64 length) {
     ::sync_file_range(fd, off_t(offset), off_t(length), SYNC_FILE_RANGE_WRITE);
 }
 
+AtomicFile::Failure AtomicFile::WriteUnderCallersLock(const QString& path, QByteArrayView bytes) {
+    AtomicFile file(path);
+    file.SkipLock();
+    const Failure failure = file.Begin();
+    return failure == Failure::None ? file.Commit(bytes) : failure;
+}
+
 AtomicFile::Failure AtomicFile::Commit(QByteArrayView bytes) {
     return Commit([bytes](int fd) { return WriteAllAt(fd, bytes, 0); });
 }

@@ -81,6 +81,10 @@ public:
     // The same with the bytes that write puts into the new file's descriptor
     // (false when a write failed): a large file need not be held whole.
     [[nodiscard]] Failure Commit(const std::function<bool(int fd)>& write);
+    // Writes bytes as the file at path, whole or not at all, without a lock
+    // of its own (SkipLock): for a copy written while the caller holds the
+    // lock that keeps out every other writer of it.
+    [[nodiscard]] static Failure WriteUnderCallersLock(const QString& path, QByteArrayView bytes);
     // Writes all the bytes to fd at offset, going on after short writes and
     // signals; fd's position stays as it was (two threads may write parts of
     // one file at once).

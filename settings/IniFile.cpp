@@ -141,9 +141,7 @@ void IniFile::SwitchToUtf8(const Transcoder& toUtf8, const QString& copyPath) {
         return;
     const QByteArray converted = TextEncodingMark::kUtf8.toByteArray() + toUtf8(*old);
     // The Shift-JIS file stays beside it, whole, before it is replaced.
-    AtomicFile copy(copyPath);
-    copy.SkipLock();
-    if (copy.Begin() != AtomicFile::Failure::None || copy.Commit(*old) != AtomicFile::Failure::None)
+    if (AtomicFile::WriteUnderCallersLock(copyPath, *old) != AtomicFile::Failure::None)
         throw EIniFileException(QFileInfo(copyPath).absoluteFilePath());
     if (file.Commit(converted) != AtomicFile::Failure::None)
         throw EIniFileException(shownPath);

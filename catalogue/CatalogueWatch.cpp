@@ -6,12 +6,7 @@ CatalogueWatch::CatalogueWatch(const QString& cataloguePath, QObject* parent)
     : QObject(parent), path_(cataloguePath) {
     settle_.setSingleShot(true);
     settle_.setInterval(kSettleMs);
-    connect(&settle_, &QTimer::timeout, this, [this] {
-        // A renamed-over file is a new file: watch it again.
-        WatchFile();
-        if (OnChanged)
-            OnChanged();
-    });
+    connect(&settle_, &QTimer::timeout, this, [this] { Settled(); });
     // The folder's notices catch a rename over the file and a file made anew.
     watcher_.addPath(QFileInfo(path_).absolutePath());
     WatchFile();
@@ -21,6 +16,20 @@ CatalogueWatch::CatalogueWatch(const QString& cataloguePath, QObject* parent)
 
 void CatalogueWatch::Notice() {
     settle_.start();
+}
+
+void CatalogueWatch::Settled() {
+    // A renamed-over file is a new file: watch it again.
+    WatchFile();
+    if (OnChanged)
+        OnChanged();
+}
+
+void CatalogueWatch::SettleNow() {
+    if (!settle_.isActive())
+        return;
+    settle_.stop();
+    Settled();
 }
 
 void CatalogueWatch::WatchFile() {

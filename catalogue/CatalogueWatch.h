@@ -21,8 +21,14 @@ public:
 
     std::function<void()> OnChanged;
 
+    // Whether notices came that have not been told yet, and telling them at
+    // once: a test steps the settling instead of waiting it out.
+    bool Settling() const { return settle_.isActive(); }
+    void SettleNow();
+
 private:
     void Notice();
+    void Settled();
     void WatchFile();
 
     QString path_;

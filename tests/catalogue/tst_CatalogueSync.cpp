@@ -698,8 +698,10 @@ void tst_CatalogueSync::watchFiresAfterEachChange() {
     CatalogueWatch watch(path, nullptr);
     int calls = 0;
     watch.OnChanged = [&calls] { ++calls; };
-    // Nothing happens, nothing is told.
-    QTest::qWait(CatalogueWatch::kSettleMs * 2);
+    // Nothing happens, nothing is told: the notices of the set-up are all
+    // in once the events are handled, and none is pending.
+    QCoreApplication::processEvents();
+    QVERIFY(!watch.Settling());
     QCOMPARE(calls, 0);
 
     int round = 0;
@@ -711,9 +713,10 @@ void tst_CatalogueSync::watchFiresAfterEachChange() {
             QVERIFY(WriteBytes(path, bytes));
         else
             QVERIFY(WriteInPlace(path, bytes, false));
-        QTRY_VERIFY2_WITH_TIMEOUT(calls > 0, qPrintable(step), 5000);
-        // Let the burst settle before the next step.
-        QTest::qWait(CatalogueWatch::kSettleMs * 2);
+        QTRY_VERIFY2_WITH_TIMEOUT(watch.Settling(), qPrintable(step), 5000);
+        QCoreApplication::processEvents();
+        watch.SettleNow();
+        QCOMPARE(calls, 1);
         calls = 0;
     }
 }
@@ -729,8 +732,12 @@ void tst_CatalogueSync::watchSettlesABurstIntoOneCall() {
         QVERIFY(WriteByRename(path, Join({"burst " + QByteArray::number(i)})));
         QVERIFY(WriteInPlace(path, Join({"Burst " + QByteArray::number(i)}), false));
     }
-    QTRY_VERIFY_WITH_TIMEOUT(calls > 0, 5000);
-    QTest::qWait(CatalogueWatch::kSettleMs * 3);
+    QTRY_VERIFY_WITH_TIMEOUT(watch.Settling(), 5000);
+    QCoreApplication::processEvents();
+    QCOMPARE(calls, 0);
+    watch.SettleNow();
+    QCoreApplication::processEvents();
+    QVERIFY(!watch.Settling());
     QCOMPARE(calls, 1);
 }
 

@@ -66,18 +66,23 @@ private slots:
     }
 
     // Abandoned, the work stops after the chunk in hand, and nothing is
-    // thrown.
+    // thrown: the end of the object waits for its helper, so no chunk runs
+    // after it, and far from all of them ran.
     void AbandonedWorkStops() {
         std::atomic<size_t> chunks{0};
+        std::atomic<bool> ended{false};
+        std::atomic<bool> ranAfterTheEnd{false};
         {
             AheadWork work(1000000, 1, [&](size_t, size_t, size_t) {
+                if (ended)
+                    ranAfterTheEnd = true;
                 ++chunks;
                 throw std::runtime_error("never seen");
             });
         }
-        const size_t after = chunks.load();
-        QTest::qWait(10);
-        QCOMPARE(chunks.load(), after);
+        ended = true;
+        QVERIFY(!ranAfterTheEnd);
+        QVERIFY(chunks.load() < 1000000);
     }
 };
 

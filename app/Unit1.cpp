@@ -110,29 +110,37 @@ QString OneLine(QString text) {
 
 TForm1::TForm1(Environment environment) : environment_(std::move(environment)) {
     Application().SetEnvironment(environment_);
-    ScoreList = std::make_unique<::ScoreList>(environment_.ProgramFolder);
     // Another copy of the program or a sync tool may change the file; the
     // window follows, from before it is read.
-    catalogueWatch_ = new CatalogueWatch(ScoreList->CataloguePath(), this);
+    catalogueWatch_ =
+        new CatalogueWatch(::ScoreList::CataloguePathIn(environment_.ProgramFolder), this);
     catalogueWatch_->OnChanged = [this] {
         Application().Dispatch([this] { CatalogueChangedOutside(); });
     };
     // The catalogue is read, sorted and viewed on a second core while the
-    // widgets are made, and FormCreate takes the result over. Without a
-    // thread to be had, it is read there.
-    catalogueLoad_ = std::async(kBesideOrLater, [this, list = ScoreList.get()] {
-        list->LoadOrCreateCatalogue();
-        list->Sort();
+    // widgets are made, into objects of the load's own; FormCreate takes
+    // them over in one step. Without a thread to be had, it is read there.
+    catalogueLoad_ = std::async(kBesideOrLater, [folder = environment_.ProgramFolder] {
+        LoadedCatalogue loaded{std::make_unique<::ScoreList>(folder), {}, 0, {}};
+        ::ScoreList& list = *loaded.list;
+        try {
+            list.LoadOrCreateCatalogue();
+        } catch (...) {
+            // The window still takes the list over: one that could not read
+            // the file never saves over it.
+            loaded.failure = std::current_exception();
+            return loaded;
+        }
+        list.Sort();
         // The paths the file lists' marks ask for are gathered beside the
         // rows and the tree, from the sorted lines as they stand now.
-        const quint64 version = list->Version();
-        auto paths =
-            std::async(kBesideOrLater, [lines = list->Lines(), encoding = list->Encoding()] {
-                return CataloguedPaths(lines, encoding);
-            });
-        PrepareCatalogueView(*list);
-        cataloguedPaths_ = paths.get();
-        pathsVersion_ = version;
+        loaded.pathsVersion = list.Version();
+        auto paths = std::async(kBesideOrLater, [lines = list.Lines(), encoding = list.Encoding()] {
+            return CataloguedPaths(lines, encoding);
+        });
+        PrepareCatalogueView(list);
+        loaded.paths = paths.get();
+        return loaded;
     });
     Form1Layout::Build(*this);
     BindEvents();
@@ -224,7 +232,12 @@ void TForm1::FormCreate() {
     for (int col = 0; col < 7; ++col)
         StringGrid1->SetColWidths(col, kGridColumns[col].width);
 
-    catalogueLoad_.get(); // what the load threw is thrown here
+    LoadedCatalogue loaded = catalogueLoad_.get();
+    ScoreList = std::move(loaded.list);
+    if (loaded.failure)
+        std::rethrow_exception(loaded.failure); // shown as the load's failure
+    cataloguedPaths_ = std::move(loaded.paths);
+    pathsVersion_ = loaded.pathsVersion;
     RefreshList();
     // After the first refresh, whose rows the marks read.
     const CatalogueMark::Test catalogued = [this](const QString& path) {
@@ -712,14 +725,23 @@ void TForm1::Restore1Click() {
 }
 
 void TForm1::CatalogueChangedOutside() {
+    const auto later = [this] {
+        QTimer::singleShot(kRetryReloadMs, this, [this] {
+            Application().Dispatch([this] { CatalogueChangedOutside(); });
+        });
+    };
+    // Not before the window has taken the first reading over (a box of the
+    // start-up may be open then).
+    if (catalogueLoad_.valid()) {
+        later();
+        return;
+    }
     if (!ScoreList || !ScoreList->ChangedOnDisk())
         return;
     // Not while a dialog or a menu is open: a command may be waiting there
     // on the catalogue as it is.
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
-        QTimer::singleShot(kRetryReloadMs, this, [this] {
-            Application().Dispatch([this] { CatalogueChangedOutside(); });
-        });
+        later();
         return;
     }
     editor_.Show(EditorFields());

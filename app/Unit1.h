@@ -4,6 +4,7 @@
 #include <forms/TForm.h>
 
 #include <QByteArray>
+#include <exception>
 #include <functional>
 #include <future>
 #include <memory>
@@ -246,7 +247,14 @@ private:
     std::optional<quint64> pathsVersion_;
     std::optional<quint64> marksVersion_;
     TextEncoding shownEncoding_ = TextEncoding::ShiftJis;
-    // The catalogue's first reading, begun when the window is; declared
-    // after the list, so that it is waited for before the list is gone.
-    std::future<void> catalogueLoad_;
+    // The catalogue's first reading, begun when the window is, on objects of
+    // its own that FormCreate takes over; until then the window has no list.
+    struct LoadedCatalogue {
+        std::unique_ptr<::ScoreList> list;
+        CataloguedPaths paths;
+        quint64 pathsVersion = 0;
+        // What reading the file threw; the list is then empty.
+        std::exception_ptr failure;
+    };
+    std::future<LoadedCatalogue> catalogueLoad_;
 };

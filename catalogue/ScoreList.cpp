@@ -49,7 +49,11 @@ CatalogueChange InEncoding(CatalogueChange change, TextEncoding from, TextEncodi
 } // namespace
 
 ScoreList::ScoreList(const QString& folder)
-    : file_(QDir(folder).filePath(QStringLiteral("楽譜一覧.csv"))), versions_(file_.Path()) {}
+    : file_(CataloguePathIn(folder)), versions_(file_.Path()) {}
+
+QString ScoreList::CataloguePathIn(const QString& folder) {
+    return QDir(folder).filePath(QStringLiteral("楽譜一覧.csv"));
+}
 
 QString ScoreList::CataloguePath() const {
     return file_.Path();

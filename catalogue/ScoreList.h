@@ -22,6 +22,8 @@ public:
     explicit ScoreList(const QString& folder);
 
     QString CataloguePath() const;
+    // The catalogue file a list of folder reads and writes.
+    static QString CataloguePathIn(const QString& folder);
     // Fills the list from the file, creating an empty file when none exists.
     // Throws EFOpenError when the file exists but cannot be read whole (the
     // list is then empty and every save of this run fails, so the file is

@@ -2,6 +2,7 @@
 BUILD      ?= build
 BENCHBUILD ?= build-bench
 FUZZBUILD  ?= build-fuzz
+TSANBUILD  ?= build-tsan
 # The installed program keeps the user's catalogue beside itself, so it must
 # live outside every build folder.
 PREFIX     ?= $(HOME)/Fretmara
@@ -9,7 +10,7 @@ FUZZTIME   ?= 60
 # How long `make soak` runs random editing sessions against the window.
 SOAKTIME   ?= 1800
 
-.PHONY: deps configure build test soak bench fuzz install run clean
+.PHONY: deps configure build test soak bench fuzz tsan install run clean
 
 deps:
 	@scripts/install-deps
@@ -50,6 +51,14 @@ fuzz: deps
 		$$f -max_total_time=$(FUZZTIME) -artifact_prefix=$(FUZZBUILD)/ $$found $$kept || exit 1; \
 	done
 
+# Every test built with ThreadSanitizer; Qt itself is not instrumented, so
+# the suppressions in tests/tsan.supp leave out what happens inside it.
+tsan: deps
+	@cmake -S . -B $(TSANBUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFRETMARA_TSAN=ON >/dev/null
+	@cmake --build $(TSANBUILD)
+	@cd $(TSANBUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" \
+		ctest --output-on-failure --timeout 1200 -E 'e2e|install'
+
 # The executable (stripped) and the user guide into PREFIX, and a desktop
 # entry with the icon into the user's menu.
 install: build
@@ -60,4 +69,4 @@ run: install
 	@"$(PREFIX)/fretmara"
 
 clean:
-	rm -rf $(BUILD) $(BENCHBUILD) $(FUZZBUILD)
+	rm -rf $(BUILD) $(BENCHBUILD) $(FUZZBUILD) $(TSANBUILD)

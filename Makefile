@@ -33,7 +33,7 @@ soak: build
 bench: deps
 	@cmake -S . -B $(BENCHBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DFRETMARA_BENCH=ON >/dev/null
 	@cmake --build $(BENCHBUILD) --target benchmarks
-	@for b in $(BENCHBUILD)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+	@for b in $$(cat $(BENCHBUILD)/benchmarks.txt); do echo "== $$b"; $$b || exit 1; done
 	@echo "== bench/real_window.sh (the real program on an X server of its own)"
 	@bench/real_window.sh -b $(BENCHBUILD)
 
@@ -44,7 +44,7 @@ bench: deps
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZBUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFRETMARA_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZBUILD) --target fuzz_targets
-	@for f in $(FUZZBUILD)/fuzz/fuzz_*; do \
+	@for f in $$(cat $(FUZZBUILD)/fuzz-targets.txt); do \
 		name=$$(basename $$f); found=$(FUZZBUILD)/corpus/$$name; kept=fuzz/corpus/$$name; \
 		mkdir -p $$found; [ -d $$kept ] || kept=; \
 		echo "== $$f"; \

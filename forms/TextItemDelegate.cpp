@@ -12,6 +12,22 @@ bool OneLineOfText(const QStyleOptionViewItem& item) {
            !item.text.contains(QChar::LineSeparator);
 }
 
+// The text a cell of width shows. A cell shows a few hundred characters at
+// most, and eliding the whole of a long text (a memo of a megabyte) would lay
+// all of it out on every repaint: a prefix that already overflows the cell
+// elides to the same text.
+QString ShownText(const QStyleOptionViewItem& item, int width) {
+    const qsizetype bound = 4 * qsizetype(qMax(width, 0)) + 64;
+    if (item.text.size() > bound && item.textElideMode == Qt::ElideRight) {
+        const QString prefix = item.text.left(bound);
+        // Characters of no width (joiners, marks) could leave it inside the
+        // cell: then the whole text it is.
+        if (item.fontMetrics.horizontalAdvance(prefix) > width)
+            return item.fontMetrics.elidedText(prefix, Qt::ElideRight, width);
+    }
+    return item.fontMetrics.elidedText(item.text, item.textElideMode, width);
+}
+
 QPalette::ColorGroup ColorGroupOf(const QStyleOptionViewItem& item) {
     if (!(item.state & QStyle::State_Enabled))
         return QPalette::Disabled;
@@ -41,11 +57,10 @@ void TextItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         painter->setFont(item.font);
         painter->setPen(
             item.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->drawText(
-            textRect,
-            int(QStyle::visualAlignment(item.direction, item.displayAlignment)) |
-                Qt::TextSingleLine,
-            item.fontMetrics.elidedText(item.text, item.textElideMode, textRect.width()));
+        painter->drawText(textRect,
+                          int(QStyle::visualAlignment(item.direction, item.displayAlignment)) |
+                              Qt::TextSingleLine,
+                          ShownText(item, textRect.width()));
     }
     if (item.state & QStyle::State_HasFocus) {
         QStyleOptionFocusRect focus;

@@ -8,7 +8,8 @@
 // and to draw it); the style's generic path lays it out three times (to
 // place it as well), and the grid and the tree repaint dozens of cells on
 // every keystroke and every save. Items with an icon, a check box or more than
-// one line are drawn by the style itself.
+// one line are drawn by the style itself. A long text is elided from a
+// prefix the cell cannot show whole, not laid out to its end.
 class TextItemDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

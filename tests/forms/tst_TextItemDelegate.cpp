@@ -36,10 +36,18 @@ void tst_TextItemDelegate::drawsAsTheStyle_data() {
     QTest::newRow("focused") << QStringLiteral("x") << plain + int(QStyle::State_HasFocus) << left
                              << false;
     QTest::newRow("disabled") << QStringLiteral("x") << int(QStyle::State_None) << left << false;
-    QTest::newRow("right aligned") << QStringLiteral("12") << plain
-                                   << int(Qt::AlignRight | Qt::AlignVCenter) << false;
+    QTest::newRow("right aligned")
+        << QStringLiteral("12") << plain << int(Qt::AlignRight | Qt::AlignVCenter) << false;
     QTest::newRow("own colours") << QStringLiteral("not found") << plain << left << true;
     QTest::newRow("empty, own background") << QString() << plain << left << true;
+    // A memo of a megabyte is elided from a prefix, to the same pixels.
+    QTest::newRow("a megabyte") << QStringLiteral("カポ2 capo, 弦高を下げる ").repeated(50000)
+                                << plain << left << false;
+    QTest::newRow("a megabyte, focused") << QStringLiteral("x").repeated(1 << 20)
+                                         << plain + int(QStyle::State_HasFocus) << left << false;
+    // A prefix of characters without width would fit: the whole text decides.
+    QTest::newRow("joiners first")
+        << QString(2000, QChar(0x200B)) + QStringLiteral("visible text") << plain << left << false;
 }
 
 void tst_TextItemDelegate::drawsAsTheStyle() {
@@ -72,7 +80,11 @@ void tst_TextItemDelegate::drawsAsTheStyle() {
     };
     const QStyledItemDelegate styles;
     const TextItemDelegate ours;
-    QCOMPARE(draw(ours), draw(styles));
+    // A view's own cells elide at the right; a bare option in the middle.
+    for (const Qt::TextElideMode elide : {Qt::ElideMiddle, Qt::ElideRight}) {
+        option.textElideMode = elide;
+        QCOMPARE(draw(ours), draw(styles));
+    }
 }
 
 QTEST_MAIN(tst_TextItemDelegate)

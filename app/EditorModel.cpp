@@ -11,12 +11,8 @@ namespace {
 // The same text in another encoding, as the switch to UTF-8 or a restore of
 // an older file turns it; none when the other encoding cannot hold it.
 std::optional<QByteArray> Transcoded(const QByteArray& bytes, TextEncoding from, TextEncoding to) {
-    if (from == to || bytes.isEmpty())
-        return bytes;
     try {
-        if (from == TextEncoding::ShiftJis)
-            return TextCodec::ShiftJisToUtf8(bytes);
-        return TextCodec(to).Encode(TextCodec(from).Decode(bytes));
+        return TextCodec::Transcode(bytes, from, to);
     } catch (const Exception&) {
         return std::nullopt;
     }
@@ -87,9 +83,7 @@ QByteArray EditorModel::StoredPath(TextEncoding encoding) const {
     const std::optional<ScoreRecord> record = TryParseRecordLine(line_);
     if (!record || record->ScorePath.isEmpty())
         return {};
-    if (encoding_ == encoding)
-        return record->ScorePath;
     // Strict: a character the other encoding cannot hold is refused, and the
     // window offers the switch to UTF-8.
-    return TextCodec(encoding).Encode(TextCodec(encoding_).Decode(record->ScorePath));
+    return TextCodec::Transcode(record->ScorePath, encoding_, encoding);
 }

@@ -50,8 +50,8 @@ LibraryTools::LibraryTools(ScoreList& list, Saver save, const ScoreLocation& loc
                            FolderMapper map)
     : list_(list), save_(std::move(save)), location_(location), map_(std::move(map)) {}
 
-QString LibraryTools::Local(const QString& stored) const {
-    return location_.Local(stored);
+MissingScores::PathResolver LibraryTools::Resolver() const {
+    return [&location = location_](const QString& stored) { return location.Local(stored); };
 }
 
 void LibraryTools::ImportFolder(const QString& start) {
@@ -127,10 +127,7 @@ void LibraryTools::CheckScores(const QString& start) {
     MissingScoresCheck check;
     Application().RunWithProgress(
         QStringLiteral("楽譜の確認"),
-        [&] {
-            check = MissingScores::Find(
-                lines, [this](const QString& path) { return Local(path); }, control, encoding);
-        },
+        [&] { check = MissingScores::Find(lines, Resolver(), control, encoding); },
         [&] {
             return QStringLiteral("楽譜ファイルを確かめています… %1 / %2 件\n"
                                   "見つからない楽譜：%3 件")
@@ -222,8 +219,8 @@ void ReviewRelink(const QString& prompt, const QList<RelinkProposal>& proposals,
 std::optional<QString> LibraryTools::FolderFound(const QList<MissingRecord>& missing,
                                                  const MissingRecord& chosen, const QString& here,
                                                  const QString& question) {
-    const QList<MovedFolderCandidate> candidates = PrefixRelink::MovedFolders(
-        chosen, missing, here, [this](const QString& path) { return Local(path); });
+    const QList<MovedFolderCandidate> candidates =
+        PrefixRelink::MovedFolders(chosen, missing, here, Resolver());
     if (candidates.size() <= 1)
         return candidates.isEmpty() ? QString() : candidates.front().OldFolder;
     QList<QStringList> rows;
@@ -260,11 +257,7 @@ void LibraryTools::RelinkByFolder(const QList<MissingRecord>& missing, const Mis
     PrefixRelinkPlan plan;
     Application().RunWithProgress(
         QStringLiteral("楽譜の確認"),
-        [&] {
-            plan = PrefixRelink::Plan(
-                missing, oldFolder, newFolder, [this](const QString& path) { return Local(path); },
-                control);
-        },
+        [&] { plan = PrefixRelink::Plan(missing, oldFolder, newFolder, Resolver(), control); },
         [&] {
             return QStringLiteral("%1 の下を確かめています… 見つかった楽譜：%2 件")
                 .arg(newFolder, Count(control.Found()));

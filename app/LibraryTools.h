@@ -1,6 +1,7 @@
 #pragma once
 
 #include <catalogue/CatalogueChange.h>
+#include <catalogue/MissingScores.h>
 
 #include <QList>
 #include <QString>
@@ -10,7 +11,6 @@
 
 class ScoreList;
 class ScoreLocation;
-struct MissingRecord;
 
 // The commands that work on many records at once: adding a whole folder of
 // score files, and finding the records whose score file has gone and
@@ -48,7 +48,8 @@ private:
                                        const QString& question);
     void ShareWithWindows(const QList<MissingRecord>& missing, const MissingRecord& chosen,
                           const QString& start);
-    QString Local(const QString& stored) const;
+    // Where a stored path's file is here, for the check and the relinks.
+    MissingScores::PathResolver Resolver() const;
 
     ScoreList& list_;
     Saver save_;

@@ -30,19 +30,11 @@ void CheckStorable(const QByteArray& line) {
     }
 }
 
-// The line in another encoding, every character kept; throws EEncodingError
-// for a character the target cannot hold.
-QByteArray Transcoded(const QByteArray& line, TextEncoding from, TextEncoding to) {
-    if (from == to || line.isEmpty())
-        return line;
-    return TextCodec(to).Encode(TextCodec(from).Decode(line));
-}
-
 // The change's lines in the encoding of the file it is applied to: another
 // copy may have switched the file since this list read it.
 CatalogueChange InEncoding(CatalogueChange change, TextEncoding from, TextEncoding to) {
-    change.oldLine = Transcoded(change.oldLine, from, to);
-    change.newLine = Transcoded(change.newLine, from, to);
+    change.oldLine = TextCodec::Transcode(change.oldLine, from, to);
+    change.newLine = TextCodec::Transcode(change.newLine, from, to);
     return change;
 }
 

@@ -68,6 +68,14 @@ bool TextCodec::Utf8CanHold(const QString& character) {
     return !character.isEmpty() && FirstUnstorable(character) < 0;
 }
 
+QByteArray TextCodec::Transcode(const QByteArray& bytes, TextEncoding from, TextEncoding to) {
+    if (from == to || bytes.isEmpty())
+        return bytes;
+    if (from == TextEncoding::ShiftJis && to == TextEncoding::Utf8)
+        return ShiftJisToUtf8(bytes);
+    return TextCodec(to).Encode(TextCodec(from).Decode(bytes));
+}
+
 QByteArray TextCodec::ShiftJisToUtf8(QByteArrayView bytes) {
     const QString text = ShiftJisCodec::Decode(bytes);
     // Code page 932 maps nothing to U+FFFD: one in the text is a byte

@@ -37,6 +37,10 @@ public:
     // some byte sequence stands for no character, which UTF-8 could only
     // show as U+FFFD.
     static QByteArray ShiftJisToUtf8(QByteArrayView bytes);
+    // The same text in another encoding, as the switch to UTF-8 (or a
+    // restore of a Shift-JIS version) turns it. Throws what ShiftJisToUtf8
+    // throws, and EEncodingError for a character the target cannot hold.
+    static QByteArray Transcode(const QByteArray& bytes, TextEncoding from, TextEncoding to);
 
 private:
     TextEncoding encoding_;

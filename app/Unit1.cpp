@@ -23,6 +23,7 @@
 #include <catalogue/StoredPath.h>
 #include <catalogue/TextCodec.h>
 #include <core/EEncodingError.h>
+#include <core/EFCreateError.h>
 #include <core/EInOutError.h>
 #include <core/ELineBreakError.h>
 #include <core/Exception.h>
@@ -121,7 +122,7 @@ TForm1::TForm1(Environment environment) : environment_(std::move(environment)) {
     // widgets are made, into objects of the load's own; FormCreate takes
     // them over in one step. Without a thread to be had, it is read there.
     catalogueLoad_ = std::async(kBesideOrLater, [folder = environment_.ProgramFolder] {
-        LoadedCatalogue loaded{std::make_unique<::ScoreList>(folder), {}, 0, {}};
+        LoadedCatalogue loaded{std::make_unique<::ScoreList>(folder), {}, 0, {}, {}};
         ::ScoreList& list = *loaded.list;
         try {
             list.LoadOrCreateCatalogue();
@@ -130,6 +131,13 @@ TForm1::TForm1(Environment environment) : environment_(std::move(environment)) {
             // the file never saves over it.
             loaded.failure = std::current_exception();
             return loaded;
+        }
+        // Changes of this computer that another's file replaced while the
+        // program was closed come back before the first view.
+        try {
+            loaded.reconciled = list.Reconcile();
+        } catch (const Exception&) {
+            // Not writable now: the next change on disk tries again.
         }
         list.Sort();
         // The paths the file lists' marks ask for are gathered beside the
@@ -239,6 +247,8 @@ void TForm1::FormCreate() {
     cataloguedPaths_ = std::move(loaded.paths);
     pathsVersion_ = loaded.pathsVersion;
     RefreshList();
+    if (const QString note = ReconcileNote(loaded.reconciled, false); !note.isEmpty())
+        StatusBar1->ShowMessage(note);
     // After the first refresh, whose rows the marks read.
     const CatalogueMark::Test catalogued = [this](const QString& path) {
         return IsCatalogued(path);
@@ -468,6 +478,8 @@ void TForm1::Save(const QList<CatalogueChange>& changes, const QString& done,
         notes << done;
     if (outcome.tookInChanges)
         notes << QStringLiteral("他の場所での変更も取り込みました");
+    if (!outcome.journalProblem.isEmpty())
+        notes << outcome.journalProblem;
     if (!outcome.versionProblem.isEmpty())
         notes << outcome.versionProblem;
     if (!notes.isEmpty())
@@ -724,6 +736,27 @@ void TForm1::Restore1Click() {
     StatusBar1->ShowMessage(QStringLiteral("%1 の版に戻しました").arg(when));
 }
 
+QString TForm1::ReconcileNote(const ReconcileOutcome& outcome, bool keeping) {
+    QStringList notes;
+    if (outcome.tookInChanges || outcome.reapplied > 0 || outcome.copiesMerged > 0)
+        notes << (keeping ? QStringLiteral(
+                                "他の場所での変更を読み込みました。編集中の内容はそのままです")
+                          : QStringLiteral("他の場所での変更を読み込みました"));
+    if (outcome.reapplied > 0)
+        notes << QStringLiteral("他のパソコンの保存で消えた、このパソコンでの変更 %1 件を"
+                                "もう一度保存しました")
+                     .arg(outcome.reapplied);
+    if (outcome.copiesMerged > 0)
+        notes << QStringLiteral("同期ツールが残した楽譜一覧の別版 %1 個を取り込みました"
+                                "（追加 %2 件、削除 %3 件）。別版はバックアップに移しました")
+                     .arg(outcome.copiesMerged)
+                     .arg(outcome.copyAdded)
+                     .arg(outcome.copyRemoved);
+    if (!outcome.problem.isEmpty())
+        notes << outcome.problem;
+    return notes.join(QStringLiteral("　"));
+}
+
 void TForm1::CatalogueChangedOutside() {
     const auto later = [this] {
         QTimer::singleShot(kRetryReloadMs, this, [this] {
@@ -736,7 +769,7 @@ void TForm1::CatalogueChangedOutside() {
         later();
         return;
     }
-    if (!ScoreList || !ScoreList->ChangedOnDisk())
+    if (!ScoreList || (!ScoreList->ChangedOnDisk() && !ScoreList->HasConflictCopies()))
         return;
     // Not while a dialog or a menu is open: a command may be waiting there
     // on the catalogue as it is.
@@ -746,11 +779,19 @@ void TForm1::CatalogueChangedOutside() {
     }
     editor_.Show(EditorFields());
     const bool keeping = editor_.CurrentMode() == EditorModel::Mode::Add || editor_.HoldsTyping();
-    ScoreList->Reload();
+    ReconcileOutcome outcome;
+    try {
+        // Takes the file in, and brings back what another computer's file
+        // replaced.
+        outcome = ScoreList->Reconcile();
+    } catch (const EFCreateError&) {
+        // The file may not be written now (another save holds it, or it is
+        // read-only): what it holds is shown all the same.
+        ScoreList->Reload();
+        outcome.tookInChanges = true;
+    }
     RebaseEditor(true);
-    StatusBar1->ShowMessage(
-        keeping ? QStringLiteral("他の場所での変更を読み込みました。編集中の内容はそのままです")
-                : QStringLiteral("他の場所での変更を読み込みました"));
+    StatusBar1->ShowMessage(ReconcileNote(outcome, keeping));
 }
 
 // ---------------------------------------------------------------- navigation and filters

@@ -13,6 +13,7 @@
 #include "EditorModel.h"
 #include "LibraryTools.h"
 
+#include <catalogue/CatalogueChange.h>
 #include <catalogue/CataloguedPaths.h>
 #include <catalogue/ScoreLocation.h>
 #include <catalogue/TextCodec.h>
@@ -217,6 +218,9 @@ private:
     // The catalogue file changed on disk: read it again when the window is
     // idle, keeping the filters, the loaded record and any typing.
     void CatalogueChangedOutside();
+    // What a look at the other computers' changes did, for the status bar;
+    // keeping: the editor keeps what the user typed.
+    static QString ReconcileNote(const ReconcileOutcome& outcome, bool keeping);
     // What the editor's controls show, for the model.
     EditorModel::Fields EditorFields() const;
     // The editor's mode, in the model and on the two save buttons.
@@ -255,6 +259,8 @@ private:
         quint64 pathsVersion = 0;
         // What reading the file threw; the list is then empty.
         std::exception_ptr failure;
+        // What the look at the other computers' changes did.
+        ReconcileOutcome reconciled;
     };
     std::future<LoadedCatalogue> catalogueLoad_;
 };

@@ -39,7 +39,25 @@ struct CommitOutcome {
     bool conflict = false;
     // Changes left out because another record stored their path.
     int leftOut = 0;
+    // Not empty: the journal of this computer's changes could not be
+    // written (why, for the user); the save still happened.
+    QString journalProblem;
     // Not empty: the version of the replaced content could not be kept (why,
     // for the user, in Japanese); the save still happened.
     QString versionProblem;
+};
+
+// What a look at the other computers' changes did (ScoreList::Reconcile).
+struct ReconcileOutcome {
+    // The file had been changed elsewhere; those changes are now in memory.
+    bool tookInChanges = false;
+    // This computer's saved changes that the file had lost, applied again.
+    int reapplied = 0;
+    // Conflict copies merged and moved to the versions, and the records
+    // they brought in or took out.
+    int copiesMerged = 0;
+    int copyAdded = 0;
+    int copyRemoved = 0;
+    // Not empty: the journal could not be written (why, for the user).
+    QString problem;
 };

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +47,15 @@ QString CatalogueVersions::Keep(const QString& filePath, const struct stat& stat
     if (kept)
         *kept = path;
     return {};
+}
+
+bool CatalogueVersions::Adopt(const QString& filePath) {
+    if (!QDir().mkpath(folder_))
+        return false;
+    const QString path = NextPath();
+    // rename(2), never over a name: NextPath found it free under the lock.
+    return !QFileInfo::exists(path) && ::rename(QFile::encodeName(filePath).constData(),
+                                                QFile::encodeName(path).constData()) == 0;
 }
 
 void CatalogueVersions::RemoveNamesOf(const struct stat& status) const {

@@ -59,6 +59,10 @@ public:
     // writing into the file in place would write into it as well.
     QString Keep(const QString& filePath, const struct stat& status,
                  const std::function<QByteArrayView()>& bytes, QString* kept = nullptr);
+    // Moves a file (a sync tool's conflict copy of the catalogue) in as the
+    // newest version, under the caller's save lock; false when it cannot be
+    // moved (it then stays where it is).
+    bool Adopt(const QString& filePath);
     // Removes the versions that no longer stay. Called once the save that
     // kept the newest has replaced the file: a save that fails and takes its
     // version back then costs no older one.

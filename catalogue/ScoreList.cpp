@@ -2,6 +2,7 @@
 
 #include "CatalogueMerge.h"
 #include "CatalogueUpdate.h"
+#include "ConflictCopies.h"
 #include "FileSnapshot.h"
 #include "StoredPathCount.h"
 #include "TextCodec.h"
@@ -15,7 +16,9 @@
 #include <core/Exception.h>
 #include <core/HeapReuse.h>
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -41,7 +44,7 @@ CatalogueChange InEncoding(CatalogueChange change, TextEncoding from, TextEncodi
 } // namespace
 
 ScoreList::ScoreList(const QString& folder)
-    : file_(CataloguePathIn(folder)), versions_(file_.Path()) {}
+    : file_(CataloguePathIn(folder)), versions_(file_.Path()), journal_(file_.Path()) {}
 
 QString ScoreList::CataloguePathIn(const QString& folder) {
     return QDir(folder).filePath(QStringLiteral("楽譜一覧.csv"));
@@ -144,12 +147,15 @@ CommitOutcome ScoreList::Commit(const QList<CatalogueChange>& changes) {
     // Checked here, under the lock, against the lines as they are written:
     // a check before the commit misses what comes between.
     StoredPathCount paths(next, inFile);
+    QList<CatalogueChange> applied;
+    applied.reserve(inFile.size());
     for (qsizetype i = 0; i < inFile.size(); ++i) {
         const CatalogueChange& change = inFile[i];
         if (change.unlessPathCatalogued && paths.Taken(change)) {
             ++outcome.leftOut;
             continue;
         }
+        applied.append(change);
         // Counting the copies costs a pass over the lines: only when the
         // line is not where it stood.
         const int at = change.indexHint;
@@ -168,6 +174,82 @@ CommitOutcome ScoreList::Commit(const QList<CatalogueChange>& changes) {
     update.ForgetBytes();
     update.Replace(next, encoding, std::move(tail));
     TakeIn(std::move(next));
+    // Once saved, under the same lock: a change whose save failed must
+    // never be applied again.
+    journal_.Read();
+    journal_.Add(applied, encoding);
+    if (!journal_.Others().isEmpty())
+        outcome.journalProblem = journal_.Write();
+    return outcome;
+}
+
+bool ScoreList::HasConflictCopies() const {
+    return !ConflictCopies(file_.Path()).Find().isEmpty();
+}
+
+ReconcileOutcome ScoreList::Reconcile() {
+    ReconcileOutcome outcome;
+    CatalogueUpdate update(file_);
+    outcome.tookInChanges = update.ChangedElsewhere();
+    QByteArray tail = file_.Tail();
+    QList<QByteArray> lines = outcome.tookInChanges ? update.Lines(&tail) : lines_;
+    const TextEncoding encoding =
+        outcome.tookInChanges ? TextEncodingMark::Of(update.Now().Bytes()) : Encoding();
+    journal_.Read();
+    const QList<CatalogueChange> changes = journal_.Reconcile(lines, encoding);
+    outcome.reapplied = int(changes.size());
+    for (const CatalogueChange& change : changes)
+        CatalogueMerge::Apply(lines, change, -1, 0);
+
+    // Conflict copies, one after another: what each changed that no
+    // journal looks after.
+    QStringList merged;
+    QList<CatalogueChange> fromCopies;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const TextCodec codec(encoding);
+    for (const QString& copy : ConflictCopies(file_.Path()).Find()) {
+        const qint64 age = now - QFileInfo(copy).lastModified().toMSecsSinceEpoch();
+        if (!journal_.MergesCopy(age))
+            continue;
+        const std::optional<QStringList> texts = ConflictCopies::TextsOf(copy);
+        if (!texts)
+            continue;
+        QStringList current;
+        current.reserve(lines.size());
+        for (const QByteArray& line : std::as_const(lines))
+            current.append(codec.Decode(line));
+        const ConflictCopies::Merge merge = ConflictCopies::Changes(
+            ConflictCopies::BaseFor(copy, versions_.List()), *texts, current, encoding,
+            [this](const QString& text) { return journal_.Accounts(text); });
+        for (const CatalogueChange& change : merge.changes)
+            CatalogueMerge::Apply(lines, change, -1, 0);
+        fromCopies.append(merge.changes);
+        outcome.copyAdded += merge.added;
+        outcome.copyRemoved += merge.removed;
+        merged.append(copy);
+    }
+    outcome.copiesMerged = int(merged.size());
+
+    if (!changes.isEmpty() || !fromCopies.isEmpty()) {
+        if (update.Found()) {
+            const QString problem = update.KeepVersion(versions_);
+            if (!problem.isEmpty())
+                outcome.problem = problem;
+        }
+        update.ForgetBytes();
+        update.Replace(lines, encoding, std::move(tail));
+        TakeIn(std::move(lines));
+    } else if (outcome.tookInChanges) {
+        file_.RememberRead(update.Now(), std::move(tail));
+        TakeIn(std::move(lines));
+    }
+    for (const QString& copy : std::as_const(merged))
+        versions_.Adopt(copy);
+    // The merge is this computer's change: its journal looks after it.
+    journal_.Add(fromCopies, encoding);
+    const QString problem = journal_.Write();
+    if (!problem.isEmpty())
+        outcome.problem = problem;
     return outcome;
 }
 

@@ -3,6 +3,7 @@
 #include "CatalogueChange.h"
 #include "CatalogueCollator.h"
 #include "CatalogueFile.h"
+#include "CatalogueJournal.h"
 #include "CatalogueVersion.h"
 #include "CatalogueVersions.h"
 #include "CatalogueViewCache.h"
@@ -60,6 +61,17 @@ public:
     CommitOutcome Commit(const QList<CatalogueChange>& changes);
     // Whether the file no longer holds what this list last read or wrote.
     bool ChangedOnDisk() const { return file_.ChangedOnDisk(); }
+    // Whether a sync tool left a conflict copy of the catalogue beside it.
+    bool HasConflictCopies() const;
+    // Brings in what other computers sharing the folder through a sync tool
+    // did (CatalogueJournal): takes in the file as it is now, applies again
+    // this computer's saved changes that it lost, merges the conflict copies
+    // that are this computer's to merge (then moved to the versions), and
+    // tells the journals how far this computer has seen the others'
+    // changes. Saves when it changed anything, keeping a version first.
+    // Throws what Commit throws; the list and the file are then as they
+    // were.
+    ReconcileOutcome Reconcile();
     // Reads the file again. A missing file leaves the list as it is (the next
     // save writes it back); an unreadable one throws EFOpenError and leaves
     // the list as it is.
@@ -84,6 +96,9 @@ public:
     void SwitchToUtf8(const QString& copyPath);
     // Where versions are kept, and the clock they are named by.
     CatalogueVersions& KeptVersions() { return versions_; }
+    // The journals of the computers sharing the catalogue; tests play
+    // several computers through it.
+    CatalogueJournal& Journal() { return journal_; }
 
     const QList<QByteArray>& Lines() const { return lines_; }
     // Changes whenever the lines or their order change; lets views reuse work.
@@ -97,6 +112,7 @@ private:
 
     CatalogueFile file_;
     CatalogueVersions versions_;
+    CatalogueJournal journal_;
     QList<QByteArray> lines_;
     quint64 version_ = 0;
     CatalogueCollator collator_;

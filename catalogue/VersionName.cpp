@@ -1,5 +1,7 @@
 #include "VersionName.h"
 
+#include "SyncConflictName.h"
+
 #include <core/ComputerId.h>
 
 namespace {
@@ -52,6 +54,10 @@ QString VersionName::Format(const QDateTime& time, int sequence, const QString& 
 }
 
 std::optional<VersionName::Parsed> VersionName::Parse(const QString& name) const {
+    // A sync tool's copy of a version, kept when two computers wrote one
+    // name: a version of the same time.
+    if (const std::optional<QString> original = SyncConflictName::Original(name))
+        return Parse(*original);
     const qsizetype prefix = stem_.size() + 1;
     if (!name.startsWith(stem_ + QLatin1Char('-')) || !name.endsWith(kExtension) ||
         name.size() < prefix + kTimeLength + kExtension.size())

@@ -781,9 +781,14 @@ void TForm1::CatalogueChangedOutside() {
     const bool keeping = editor_.CurrentMode() == EditorModel::Mode::Add || editor_.HoldsTyping();
     ReconcileOutcome outcome;
     try {
-        // Takes the file in, and brings back what another computer's file
-        // replaced.
-        outcome = ScoreList->Reconcile();
+        if (!ScoreList->SharedWithOtherComputers()) {
+            ScoreList->Reload();
+            outcome.tookInChanges = true;
+        } else {
+            // Takes the file in, and brings back what another computer's
+            // file replaced.
+            outcome = ScoreList->Reconcile();
+        }
     } catch (const EFCreateError&) {
         // The file may not be written now (another save holds it, or it is
         // read-only): what it holds is shown all the same.
@@ -791,7 +796,9 @@ void TForm1::CatalogueChangedOutside() {
         outcome.tookInChanges = true;
     }
     RebaseEditor(true);
-    StatusBar1->ShowMessage(ReconcileNote(outcome, keeping));
+    // A conflict copy that another computer is to merge changes nothing here.
+    if (const QString note = ReconcileNote(outcome, keeping); !note.isEmpty())
+        StatusBar1->ShowMessage(note);
 }
 
 // ---------------------------------------------------------------- navigation and filters

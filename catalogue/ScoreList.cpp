@@ -187,6 +187,11 @@ bool ScoreList::HasConflictCopies() const {
     return !ConflictCopies(file_.Path()).Find().isEmpty();
 }
 
+bool ScoreList::SharedWithOtherComputers() {
+    journal_.Read();
+    return !journal_.Others().isEmpty() || HasConflictCopies();
+}
+
 ReconcileOutcome ScoreList::Reconcile() {
     ReconcileOutcome outcome;
     CatalogueUpdate update(file_);

@@ -63,6 +63,10 @@ public:
     bool ChangedOnDisk() const { return file_.ChangedOnDisk(); }
     // Whether a sync tool left a conflict copy of the catalogue beside it.
     bool HasConflictCopies() const;
+    // Whether other computers share the catalogue (keep journals beside
+    // it), or a conflict copy waits: then a change on disk calls for
+    // Reconcile, not only Reload.
+    bool SharedWithOtherComputers();
     // Brings in what other computers sharing the folder through a sync tool
     // did (CatalogueJournal): takes in the file as it is now, applies again
     // this computer's saved changes that it lost, merges the conflict copies

@@ -224,6 +224,50 @@ private slots:
         QVERIFY(!f.StatusBar1->Message().isEmpty());
     }
 
+    // Another computer shares the folder through a sync engine (its journal
+    // lies beside the catalogue). Its file arrives without the record saved
+    // here a moment before: the window saves the record again and says so.
+    // Then a conflict copy appears, holding a record another program added:
+    // the window merges it and moves the copy to the versions.
+    void anotherComputersFileNeverLosesARecord() {
+        const QString journals = fx->Folder() + QStringLiteral("/楽譜一覧.journal");
+        QVERIFY(QDir().mkpath(journals));
+        QFile other(journals + QStringLiteral("/ffffffff.txt"));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("fretmara-journal 1\nnext 1\n");
+        other.close();
+        TForm1& f = fx->CreateShown();
+        QTest::mouseClick(f.SpeedButton2, Qt::LeftButton);
+        QTest::keyClicks(f.LabeledEdit1, QStringLiteral("D"));
+        QTest::keyClicks(f.LabeledEdit2, QStringLiteral("four"));
+        QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+        QVERIFY2(fx->errors.isEmpty(), qPrintable(fx->errors.value(0)));
+        f.LabeledEdit3->SetText(QString()); // the add-save filtered on its artist
+        QCOMPARE(Artists(f.StringGrid1), (QStringList{"A", "B", "D"}));
+
+        fx->ReplaceCatalogueElsewhere(
+            Lines({Line("A", "one"), Line("B", "two"), Line("C", "three")}));
+        QTRY_COMPARE(Artists(f.StringGrid1), (QStringList{"A", "B", "C", "D"}));
+        QVERIFY2(f.StatusBar1->Message().contains(QStringLiteral("もう一度保存しました")),
+                 qPrintable(f.StatusBar1->Message()));
+        QCOMPARE(FormFixture::SortedLines(fx->ReadCatalogue()).size(), 4);
+
+        const QString copy =
+            fx->Folder() + QStringLiteral("/楽譜一覧.sync-conflict-20261218-101010-ABCDEF7.csv");
+        QFile conflict(copy);
+        QVERIFY(conflict.open(QIODevice::WriteOnly));
+        conflict.write(
+            Lines({Line("A", "one"), Line("B", "two"), Line("C", "three"), Line("E", "five")}));
+        conflict.close();
+        // Sorted by category first: D is a category 3 record.
+        QTRY_COMPARE(Artists(f.StringGrid1), (QStringList{"A", "B", "C", "E", "D"}));
+        QVERIFY2(f.StatusBar1->Message().contains(
+                     QStringLiteral("別版 1 個を取り込みました（追加 1 件、削除 0 件）")),
+                 qPrintable(f.StatusBar1->Message()));
+        QVERIFY(!QFile::exists(copy));
+        QVERIFY(fx->errors.isEmpty());
+    }
+
     // A new record just started, nothing typed yet: the reload keeps the
     // add mode, and what is typed after it is stored as the new record.
     void aNewRecordSurvivesAReload() {

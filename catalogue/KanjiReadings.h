@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// How a text with kanji reads, as a Japanese morphological analyser (MeCab
+// with its IPA dictionary) guesses it, so that a user can search a name by
+// how it sounds. A guess: a name the dictionary does not know may read
+// wrongly, and the stored text still finds it.
+class KanjiReadings {
+public:
+    // The reading in katakana of a text that holds kanji; empty for one
+    // without (nothing to guess), or when no dictionary is installed.
+    static QString Of(const QString& text);
+    static bool HasKanji(const QString& text);
+};

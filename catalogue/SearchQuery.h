@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+// What the user typed in the find bar: words separated by blanks, each of
+// which must match some field of a record (SearchKey) as typed, in kana
+// for Latin letters, or by the reading of the record's kanji.
+class SearchQuery {
+public:
+    SearchQuery() = default;
+    // paths: the score path is searched too.
+    SearchQuery(const QString& text, bool paths);
+
+    bool IsEmpty() const { return words_.isEmpty(); }
+    const QString& Text() const { return text_; }
+    bool Paths() const { return paths_; }
+    bool Matches(const QString& key) const;
+    // Whether every record this query passes, the narrower one passes only
+    // among them: each of its words holds the same word of this one.
+    bool Widens(const SearchQuery& narrower) const;
+
+    // Where in a shown text (a cell) the words match, as (start, length)
+    // of that text, for the highlight.
+    QList<std::pair<qsizetype, qsizetype>> Spans(const QString& shown) const;
+
+    bool operator==(const SearchQuery& other) const {
+        return text_ == other.text_ && paths_ == other.paths_;
+    }
+
+private:
+    struct Word {
+        QString typed;  // as the user typed it
+        QString kana;   // SearchFolding::Kana
+        QString romaji; // SearchFolding::FromRomaji, when it differs
+        QString loose;  // for the readings
+        QString looseRomaji;
+    };
+    QString text_;
+    bool paths_ = false;
+    QList<Word> words_;
+};

@@ -4,10 +4,13 @@
 #include "Glyphs.h"
 #include "TabSite.h"
 #include "Unit1.h"
+#include <QAction>
+#include <QKeySequence>
 #include <catalogue/CategoryTable.h>
 #include <catalogue/ShiftJisCodec.h>
 #include <core/EInOutError.h>
 #include <forms/CatalogueMark.h>
+#include <forms/FindBar.h>
 #include <forms/TApplication.h>
 #include <forms/TBitBtn.h>
 #include <forms/TCheckBox.h>
@@ -121,6 +124,11 @@ void Form1Layout::CreateControls(TForm1& f) {
     f.Panel5->SetAlign(TAlign::alBottom);
     f.Panel5->SetBounds(1, 409, 471, 25);
     f.Panel5->SetBevelOuter(TBevel::bvNone);
+
+    // Above the filter bar, shown only while the user searches.
+    f.FindBar1 = Named(new FindBar(f.Panel1), "FindBar1");
+    f.FindBar1->SetAlign(TAlign::alBottom);
+    f.FindBar1->SetBounds(1, 384, 471, 25);
 
     CreateEditor(f);
     CreateFilterBar(f);
@@ -296,10 +304,13 @@ void Form1Layout::CreateMenus(TForm1& f) {
     f.Check1 = Named(new TMenuItem(QStringLiteral("楽譜の確認…"), &f), "Check1");
     f.Mapping1 = Named(new TMenuItem(QStringLiteral("Windows のフォルダー…"), &f), "Mapping1");
     f.Restore1 = Named(new TMenuItem(QStringLiteral("バックアップから復元…"), &f), "Restore1");
+    f.Find1 = Named(new TMenuItem(QStringLiteral("検索(&S)…"), &f), "Find1");
+    f.Find1->Action()->setShortcut(QKeySequence::Find);
     f.N9 = Named(new TMenuItem(QStringLiteral("-"), &f), "N9");
     f.N6 = Named(new TMenuItem(TabSite::Caption, &f), "N6");
     f.N7 = Named(new TMenuItem(QStringLiteral("-"), &f), "N7");
     f.N1 = Named(new TMenuItem(QStringLiteral("終了"), &f), "N1");
+    f.File1->Add(f.Find1);
     f.File1->Add(f.Import1);
     f.File1->Add(f.Check1);
     f.File1->Add(f.Mapping1);

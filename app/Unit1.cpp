@@ -20,6 +20,7 @@
 #include <catalogue/RecordLine.h>
 #include <catalogue/ScoreFileRecord.h>
 #include <catalogue/ScoreList.h>
+#include <catalogue/SearchQuery.h>
 #include <catalogue/StoredPath.h>
 #include <catalogue/TextCodec.h>
 #include <core/EEncodingError.h>
@@ -27,6 +28,7 @@
 #include <core/EInOutError.h>
 #include <core/ELineBreakError.h>
 #include <core/Exception.h>
+#include <forms/FindBar.h>
 #include <forms/NameEncoding.h>
 #include <forms/TApplication.h>
 #include <forms/TBitBtn.h>
@@ -208,6 +210,9 @@ void TForm1::BindEvents() {
     Import1->OnClick = [this] { Import1Click(); };
     Check1->OnClick = [this] { Check1Click(); };
     Mapping1->OnClick = [this] { Mapping1Click(); };
+    Find1->OnClick = [this] { Find1Click(); };
+    FindBar1->OnChange = [this] { FindBar1Change(); };
+    FindBar1->OnClose = [this] { StringGrid1->SetFocus(); };
 }
 
 // ---------------------------------------------------------------- start-up and shutdown
@@ -313,14 +318,37 @@ CatalogueView TForm1::ShowRows() {
         ShowEncoding(ScoreList->Encoding());
     StringGrid1->ClearRows();
     StringGrid1->SetRowCount(2);
+    const SearchQuery search(FindBar1->Text(), FindBar1->Paths());
     CatalogueView view =
         ComputeCatalogueView(*ScoreList, CheckBox1->Checked(), ComboBox2->ItemIndex(),
-                             Codec().EncodeLossy(LabeledEdit3->Text()));
+                             Codec().EncodeLossy(LabeledEdit3->Text()), search);
+    ShowMatches(search);
     if (!view.Empty)
         AssignViewRows(*StringGrid1, view.Rows);
     // The view sorted the catalogue: the editor's record may stand elsewhere.
     editor_.Rebase(ScoreList->Lines(), ScoreList->Encoding());
     return view;
+}
+
+void TForm1::ShowMatches(const SearchQuery& search) {
+    if (search.IsEmpty()) {
+        StringGrid1->SetHighlighter({});
+        return;
+    }
+    // The columns of the artist, the title and the memo, and of the path
+    // when it is searched.
+    StringGrid1->SetHighlighter([search](int col, const QString& shown) {
+        const bool searched = col == 1 || col == 2 || col == 4 || (col == 3 && search.Paths());
+        return searched ? search.Spans(shown) : QList<std::pair<qsizetype, qsizetype>>();
+    });
+}
+
+void TForm1::Find1Click() {
+    FindBar1->Open();
+}
+
+void TForm1::FindBar1Change() {
+    RefreshList();
 }
 
 void TForm1::ShowTree(const CatalogueView& view) {

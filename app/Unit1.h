@@ -43,6 +43,8 @@ class TStaticText;
 class TTreeView;
 class TShellTreeView;
 class TShellListView;
+class FindBar;
+class SearchQuery;
 
 // The one window of the program: the catalogue list and artist tree, the
 // record editor, the filters, the folder board and the shell pane.
@@ -112,6 +114,9 @@ public:
     TMenuItem* Check1;
     TMenuItem* Mapping1;
     TMenuItem* Restore1;
+    // The find bar under the list, and the menu item (Ctrl+F) that opens it.
+    FindBar* FindBar1;
+    TMenuItem* Find1;
     TMenuItem* N9;
 
     std::unique_ptr<::ScoreList> ScoreList;
@@ -210,6 +215,8 @@ private:
     // switches and runs the command again, on no leaves everything as it was.
     void OfferingUnicode(const std::function<void()>& command);
     void ShowTree(const CatalogueView& view);
+    // Marks in the grid's cells what the find bar's words match.
+    void ShowMatches(const SearchQuery& search);
     // The file lists mark anew what is catalogued, when the catalogue changed.
     void ShowMarks();
     // Brings the catalogued paths up to the catalogue's lines.
@@ -218,6 +225,8 @@ private:
     // The catalogue file changed on disk: read it again when the window is
     // idle, keeping the filters, the loaded record and any typing.
     void CatalogueChangedOutside();
+    void Find1Click();     // opens the find bar (Ctrl+F)
+    void FindBar1Change(); // the find bar's words or its paths tick changed
     // What a look at the other computers' changes did, for the status bar;
     // keeping: the editor keeps what the user typed.
     static QString ReconcileNote(const ReconcileOutcome& outcome, bool keeping);

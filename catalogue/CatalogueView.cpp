@@ -14,7 +14,8 @@ void PrepareCatalogueView(ScoreList& scoreList) {
 }
 
 CatalogueView ComputeCatalogueView(ScoreList& scoreList, bool categoryFilterOn,
-                                   qint32 categoryFilterCode, const QByteArray& artistFilter) {
+                                   qint32 categoryFilterCode, const QByteArray& artistFilter,
+                                   const SearchQuery& search) {
     PrepareCatalogueView(scoreList);
     CatalogueView view;
     if (scoreList.Count() == 0) {
@@ -25,13 +26,14 @@ CatalogueView ComputeCatalogueView(ScoreList& scoreList, bool categoryFilterOn,
     const TextEncoding encoding = scoreList.Encoding();
     view.Groups = cache.Groups();
     const QList<ListRow>& rows = cache.Rows();
-    if (!categoryFilterOn && artistFilter.isEmpty()) {
+    if (!categoryFilterOn && artistFilter.isEmpty() && search.IsEmpty()) {
         // Every record passes: the view shares the cached rows whole.
         view.Rows = ViewRows(rows);
         return view;
     }
     const std::vector<std::optional<qint32>>& codes = cache.Codes();
     const std::vector<quint32>& heads = cache.ArtistHeads();
+    const std::vector<QString>& keys = cache.SearchKeys();
     const ArtistFilter filter(artistFilter, encoding);
     QList<qint32> picked;
     for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -40,6 +42,8 @@ CatalogueView ComputeCatalogueView(ScoreList& scoreList, bool categoryFilterOn,
             continue;
         // The rows themselves are read only for a filter longer than a head.
         if (!filter.MayPass(heads[r]) || (!filter.HeadDecides() && !filter.Passes(rows[i][1])))
+            continue;
+        if (!search.IsEmpty() && !search.Matches(keys[r]))
             continue;
         picked.append(static_cast<qint32>(i));
     }

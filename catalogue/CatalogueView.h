@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SearchQuery.h"
 #include "ViewRows.h"
 
 #include <QByteArray>
@@ -25,6 +26,7 @@ struct CatalogueView {
 void PrepareCatalogueView(ScoreList& scoreList);
 
 // Sorts the catalogue and computes what the list and the tree show for the
-// given filters. Never fails.
+// given filters, and the find bar's words when it holds any. Never fails.
 CatalogueView ComputeCatalogueView(ScoreList& scoreList, bool categoryFilterOn,
-                                   qint32 categoryFilterCode, const QByteArray& artistFilter);
+                                   qint32 categoryFilterCode, const QByteArray& artistFilter,
+                                   const SearchQuery& search = {});

@@ -6,7 +6,10 @@
 #include "LinePrefetch.h"
 #include "LinesDiff.h"
 #include "RecordLine.h"
+#include "SearchKey.h"
+#include "TextCodec.h"
 #include <core/HeapReuse.h>
+#include <core/SplitWork.h>
 
 #include <algorithm>
 #include <span>
@@ -59,6 +62,12 @@ bool CatalogueViewCache::ReadRow(const QByteArray& line, qsizetype i, ListRow& r
     return true;
 }
 
+QString CatalogueViewCache::SearchKeyOf(const ListRow& row) const {
+    const TextCodec codec(encoding_);
+    return SearchKey::Of(codec.Decode(row[1]), codec.Decode(row[2]), codec.Decode(row[4]),
+                         codec.Decode(row[3]));
+}
+
 void CatalogueViewCache::MakeRoom(qsizetype count) {
     if (rows_.capacity() >= count)
         return;
@@ -66,6 +75,7 @@ void CatalogueViewCache::MakeRoom(qsizetype count) {
     HeapReuse::ReserveLarge(rows_, static_cast<size_t>(room));
     HeapReuse::ReserveLarge(codes_, static_cast<size_t>(room));
     HeapReuse::ReserveLarge(heads_, static_cast<size_t>(room));
+    HeapReuse::ReserveLarge(keys_, static_cast<size_t>(room));
     HeapReuse::ReserveLarge(lineOfRow_, static_cast<size_t>(room));
     indexTexts_.Reserve(room);
 }
@@ -76,6 +86,7 @@ void CatalogueViewCache::Rebuild(const QList<QByteArray>& lines, CatalogueCollat
     rows_ = {};
     codes_.clear();
     heads_.clear();
+    keys_.clear();
     lineOfRow_.clear();
     MakeRoom(lines.size());
     ListRow row;
@@ -90,6 +101,13 @@ void CatalogueViewCache::Rebuild(const QList<QByteArray>& lines, CatalogueCollat
         heads_.push_back(head);
         lineOfRow_.push_back(static_cast<qint32>(i));
     }
+    // The search texts on both cores: folding and the readings of kanji
+    // cost more than reading the rows.
+    keys_.resize(rows_.size());
+    SplitWork::Run(keys_.size(), 1024, [this](size_t, size_t from, size_t to) {
+        for (size_t r = from; r < to; ++r)
+            keys_[r] = SearchKeyOf(rows_[static_cast<qsizetype>(r)]);
+    });
     tree_.Build(rows_, lines, lineOfRow_, collator);
 }
 
@@ -110,6 +128,7 @@ bool CatalogueViewCache::Apply(const QList<QByteArray>& lines, CatalogueCollator
         rows_.remove(r);
         codes_.erase(codes_.begin() + r);
         heads_.erase(heads_.begin() + r);
+        keys_.erase(keys_.begin() + r);
         lineOfRow_.erase(at);
     }
     const std::vector<qint32>& added = diff->Added();
@@ -143,6 +162,7 @@ bool CatalogueViewCache::Apply(const QList<QByteArray>& lines, CatalogueCollator
         lineOfRow_.insert(at, i);
         codes_.insert(codes_.begin() + r, code);
         heads_.insert(heads_.begin() + r, head);
+        keys_.insert(keys_.begin() + r, SearchKeyOf(row));
         rows_.insert(r, std::move(row));
     }
     // Each earlier row's new number, for the tree.

@@ -35,6 +35,9 @@ public:
     // Per row, the head of its artist for the artist filter.
     const std::vector<quint32>& ArtistHeads() const { return heads_; }
     const QList<ArtistGroup>& Groups() const { return tree_.Groups(); }
+    // Per row, its text as the find bar searches it (SearchKey), made when
+    // the row is read: a keystroke in the find bar only compares.
+    const std::vector<QString>& SearchKeys() const { return keys_; }
 
 private:
     // Room for count rows in the row lists, with some to spare.
@@ -44,6 +47,7 @@ private:
     // Reads line i into row; false when it is no record.
     bool ReadRow(const QByteArray& line, qsizetype i, ListRow& row, std::optional<qint32>& code,
                  quint32& head);
+    QString SearchKeyOf(const ListRow& row) const;
 
     bool valid_ = false;
     quint64 version_ = 0;
@@ -56,6 +60,7 @@ private:
     std::vector<qint32> lineOfRow_;
     std::vector<std::optional<qint32>> codes_;
     std::vector<quint32> heads_;
+    std::vector<QString> keys_;
     ArtistTree tree_;
     // The index cells: an insert near the top renumbers every row below
     // without allocating.

@@ -31,7 +31,8 @@ TStringGrid::TStringGrid(QWidget* parent)
       header_(new GridHeader(this)), frozenHeader_(new GridHeader(this)) {
     setHorizontalHeader(header_);
     setModel(model_);
-    setItemDelegate(new TextItemDelegate(this));
+    delegate_ = new TextItemDelegate(this);
+    setItemDelegate(delegate_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -508,4 +509,14 @@ void TStringGrid::changeEvent(QEvent* event) {
         frozenHeader_->setFont(font());
         frozen_->setFont(font());
     }
+}
+
+void TStringGrid::SetHighlighter(TextItemDelegate::Highlighter highlighter) {
+    delegate_->SetHighlighter(highlighter);
+    if (frozen_)
+        if (auto* frozen = qobject_cast<TextItemDelegate*>(frozen_->itemDelegate()))
+            frozen->SetHighlighter(highlighter);
+    viewport()->update();
+    if (frozen_)
+        frozen_->viewport()->update();
 }

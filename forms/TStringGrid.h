@@ -3,6 +3,7 @@
 #include "GridRow.h"
 #include "TControl.h"
 #include "TextDecoder.h"
+#include "TextItemDelegate.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -47,6 +48,8 @@ public:
     void AssignRows(int firstRow, QList<GridRow> rows, QList<qint32> picked);
     // How the cells' bytes become the texts drawn (UTF-8 unless told).
     void SetDecoder(TextDecoder decoder);
+    // Marks what a search found in the cells; none when empty.
+    void SetHighlighter(TextItemDelegate::Highlighter highlighter);
     // Empties every cell below the header at once; RowCount stays.
     void ClearRows();
 
@@ -106,6 +109,7 @@ private:
     GridHeader* header_;
     GridHeader* frozenHeader_;
     FrozenColumnView* frozen_ = nullptr;
+    TextItemDelegate* delegate_ = nullptr;
     int fixedCols_ = 1;
     int defaultRowHeight_ = 24;
     int row_ = 1;

@@ -55,12 +55,15 @@ void TextItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         const QRect textRect = item.rect.adjusted(margin, 0, -margin, 0);
         painter->setFont(item.font);
+        const QString shown = ShownText(item, textRect.width());
+        if (highlighter_)
+            PaintMarks(painter, item, textRect, shown, index.column());
         painter->setPen(
             item.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
         painter->drawText(textRect,
                           int(QStyle::visualAlignment(item.direction, item.displayAlignment)) |
                               Qt::TextSingleLine,
-                          ShownText(item, textRect.width()));
+                          shown);
     }
     if (item.state & QStyle::State_HasFocus) {
         QStyleOptionFocusRect focus;
@@ -72,4 +75,20 @@ void TextItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
     }
     painter->restore();
+}
+
+void TextItemDelegate::PaintMarks(QPainter* painter, const QStyleOptionViewItem& item,
+                                  const QRect& textRect, const QString& shown, int column) const {
+    // Marked in left-aligned cells only, where the text starts at the left.
+    if (QStyle::visualAlignment(item.direction, item.displayAlignment) & ~Qt::AlignLeft &
+        Qt::AlignHorizontal_Mask)
+        return;
+    const QFontMetrics& metrics = item.fontMetrics;
+    for (const auto& [start, length] : highlighter_(column, shown)) {
+        const int left = metrics.horizontalAdvance(shown.left(start));
+        const int width = metrics.horizontalAdvance(shown.mid(start, length));
+        painter->fillRect(
+            QRect(textRect.left() + left, textRect.top() + 1, width, textRect.height() - 2),
+            QColor(255, 230, 100));
+    }
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QStyledItemDelegate>
+
+#include <functional>
+#include <utility>
 
 // Draws an item that shows one line of text as the style draws any item:
 // its panel (background, selection), the text elided to the cell in the
@@ -15,6 +19,19 @@ class TextItemDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    // Where in a cell's shown text of a column something searched for
+    // stands, as (start, length); drawn marked behind the text.
+    using Highlighter =
+        std::function<QList<std::pair<qsizetype, qsizetype>>(int column, const QString& shown)>;
+    void SetHighlighter(Highlighter highlighter) { highlighter_ = std::move(highlighter); }
+    const Highlighter& CurrentHighlighter() const { return highlighter_; }
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+
+private:
+    void PaintMarks(QPainter* painter, const QStyleOptionViewItem& item, const QRect& textRect,
+                    const QString& shown, int column) const;
+
+    Highlighter highlighter_;
 };

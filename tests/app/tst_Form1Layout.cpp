@@ -337,17 +337,19 @@ private slots:
         QCOMPARE(f.MainMenu1->Items(2)->Caption(), QStringLiteral("ヘルプ(&H)"));
         // The commands beyond the original window come first, apart from the
         // original three by a separator.
-        QCOMPARE(f.File1->Count(), 8);
-        QCOMPARE(f.File1->Items(0), f.Import1);
+        QCOMPARE(f.File1->Count(), 9);
+        QCOMPARE(f.File1->Items(0), f.Find1);
+        QCOMPARE(f.Find1->Caption(), QStringLiteral("検索(&S)…"));
+        QCOMPARE(f.File1->Items(1), f.Import1);
         QCOMPARE(f.Import1->Caption(), QStringLiteral("一括登録…"));
-        QCOMPARE(f.File1->Items(1), f.Check1);
+        QCOMPARE(f.File1->Items(2), f.Check1);
         QCOMPARE(f.Check1->Caption(), QStringLiteral("楽譜の確認…"));
-        QCOMPARE(f.File1->Items(2), f.Mapping1);
+        QCOMPARE(f.File1->Items(3), f.Mapping1);
         QCOMPARE(f.Mapping1->Caption(), QStringLiteral("Windows のフォルダー…"));
-        QCOMPARE(f.File1->Items(3), f.Restore1);
+        QCOMPARE(f.File1->Items(4), f.Restore1);
         QCOMPARE(f.Restore1->Caption(), QStringLiteral("バックアップから復元…"));
-        QCOMPARE(f.File1->Items(4)->Caption(), QStringLiteral("-"));
-        QCOMPARE(f.File1->Items(5), f.N6);
+        QCOMPARE(f.File1->Items(5)->Caption(), QStringLiteral("-"));
+        QCOMPARE(f.File1->Items(6), f.N6);
         QVERIFY(!f.N6->Caption().isEmpty());
         QCOMPARE(f.N7->Caption(), QStringLiteral("-"));
         QCOMPARE(f.N1->Caption(), QStringLiteral("終了"));

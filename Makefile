@@ -10,7 +10,7 @@ FUZZTIME   ?= 60
 # How long `make soak` runs random editing sessions against the window.
 SOAKTIME   ?= 1800
 
-.PHONY: deps configure build test soak bench fuzz tsan install run clean
+.PHONY: deps configure build test sync-test soak bench fuzz tsan install run clean
 
 deps:
 	@scripts/install-deps
@@ -23,6 +23,12 @@ build: configure
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure --timeout 600
+
+# Two real Syncthing instances on this machine carry two copies of the
+# program folder, each written at once by a computer of its own (sync_peer,
+# then the real window): no record may be lost through the conflict copies.
+sync-test: build
+	@tests/sync/run_sync_test.sh $(BUILD)/app/fretmara $(BUILD)/tests/catalogue/sync_peer
 
 # Random sessions of a user at the window with other writers under it, seed
 # after seed, for SOAKTIME seconds; a failure prints its seed and last steps.

@@ -22,7 +22,7 @@ CatalogueView ComputeCatalogueView(ScoreList& scoreList, bool categoryFilterOn,
         view.Empty = true;
         return view;
     }
-    const CatalogueViewCache& cache = scoreList.ViewCache();
+    CatalogueViewCache& cache = scoreList.ViewCache();
     const TextEncoding encoding = scoreList.Encoding();
     view.Groups = cache.Groups();
     const QList<ListRow>& rows = cache.Rows();
@@ -33,19 +33,25 @@ CatalogueView ComputeCatalogueView(ScoreList& scoreList, bool categoryFilterOn,
     }
     const std::vector<std::optional<qint32>>& codes = cache.Codes();
     const std::vector<quint32>& heads = cache.ArtistHeads();
-    const std::vector<QString>& keys = cache.SearchKeys();
     const ArtistFilter filter(artistFilter, encoding);
-    QList<qint32> picked;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
+    const auto passes = [&](qint32 i) {
         const auto r = static_cast<size_t>(i);
         if (categoryFilterOn && (!codes[r] || *codes[r] != categoryFilterCode))
-            continue;
+            return false;
         // The rows themselves are read only for a filter longer than a head.
-        if (!filter.MayPass(heads[r]) || (!filter.HeadDecides() && !filter.Passes(rows[i][1])))
-            continue;
-        if (!search.IsEmpty() && !search.Matches(keys[r]))
-            continue;
-        picked.append(static_cast<qint32>(i));
+        return filter.MayPass(heads[r]) && (filter.HeadDecides() || filter.Passes(rows[i][1]));
+    };
+    QList<qint32> picked;
+    if (!search.IsEmpty()) {
+        for (const qint32 i : cache.SearchMatches(search)) {
+            if (passes(i))
+                picked.append(i);
+        }
+    } else {
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (passes(static_cast<qint32>(i)))
+                picked.append(static_cast<qint32>(i));
+        }
     }
     view.Rows = ViewRows(rows, std::move(picked));
     return view;

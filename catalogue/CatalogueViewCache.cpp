@@ -12,6 +12,7 @@
 #include <core/SplitWork.h>
 
 #include <algorithm>
+#include <array>
 #include <span>
 #include <utility>
 
@@ -49,6 +50,30 @@ void CatalogueViewCache::Update(const QList<QByteArray>& lines, quint64 version,
     lines_ = lines;
     version_ = version;
     valid_ = true;
+    lastSearch_.reset();
+}
+
+const std::vector<qint32>& CatalogueViewCache::SearchMatches(const SearchQuery& search) {
+    if (lastSearch_ && *lastSearch_ == search)
+        return lastMatches_;
+    std::vector<qint32> candidates;
+    const bool narrowing = lastSearch_ && lastSearch_->Widens(search);
+    if (narrowing)
+        candidates.swap(lastMatches_);
+    const size_t count = narrowing ? candidates.size() : keys_.size();
+    const auto rowAt = [&](size_t i) { return narrowing ? candidates[i] : static_cast<qint32>(i); };
+    std::array<std::vector<qint32>, SplitWork::kParts> found;
+    SplitWork::Run(count, 16384, [&](size_t part, size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const qint32 r = rowAt(i);
+            if (search.Matches(keys_[static_cast<size_t>(r)]))
+                found[part].push_back(r);
+        }
+    });
+    lastMatches_ = std::move(found[0]);
+    lastMatches_.insert(lastMatches_.end(), found[1].begin(), found[1].end());
+    lastSearch_ = search;
+    return lastMatches_;
 }
 
 bool CatalogueViewCache::ReadRow(const QByteArray& line, qsizetype i, ListRow& row,

@@ -3,6 +3,7 @@
 #include "ArtistTree.h"
 #include "CatalogueView.h"
 #include "IndexTexts.h"
+#include "SearchQuery.h"
 
 #include <core/TextEncoding.h>
 
@@ -38,6 +39,10 @@ public:
     // Per row, its text as the find bar searches it (SearchKey), made when
     // the row is read: a keystroke in the find bar only compares.
     const std::vector<QString>& SearchKeys() const { return keys_; }
+    // The rows (in order) whose search text search matches. A keystroke
+    // that narrows the last search (SearchQuery::Widens) tests only the
+    // rows that one matched; a large first test runs on both cores.
+    const std::vector<qint32>& SearchMatches(const SearchQuery& search);
 
 private:
     // Room for count rows in the row lists, with some to spare.
@@ -61,6 +66,9 @@ private:
     std::vector<std::optional<qint32>> codes_;
     std::vector<quint32> heads_;
     std::vector<QString> keys_;
+    // The last search over these rows and the rows it matched.
+    std::optional<SearchQuery> lastSearch_;
+    std::vector<qint32> lastMatches_;
     ArtistTree tree_;
     // The index cells: an insert near the top renumbers every row below
     // without allocating.

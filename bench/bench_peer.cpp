@@ -10,7 +10,12 @@
 //   load and first sorted view (fresh, the file cache warm), 5 runs;
 //   one keystroke in the artist filter (warm, in-process: the catalogue is
 //   loaded and sorted, only the filter changes), from one artist beginning to
-//   another, and from one to the empty filter (every row back in the list).
+//   another, and from one to the empty filter (every row back in the list);
+//   one keystroke in the find bar (warm, in-process), words typed letter by
+//   letter; the peer filters its artist, title and memo columns with a
+//   case-insensitive "contains" (no kana, romaji or readings);
+//   the search texts of every record made alone, as the load makes them,
+//   against the whole load and first view.
 // The peer sorts by the artist alone, Fretmara by the whole record line
 // (category, artist, title, ...): if anything the peer has less to do. The
 // ratio printed is peer / Fretmara (above 1: Fretmara is faster).
@@ -25,7 +30,10 @@
 #include <catalogue/CatalogueView.h>
 #include <catalogue/RecordLine.h>
 #include <catalogue/ScoreList.h>
+#include <catalogue/SearchKey.h>
+#include <catalogue/SearchQuery.h>
 #include <catalogue/ShiftJisCodec.h>
+#include <core/SplitWork.h>
 #include <forms/TStringGrid.h>
 
 #include <QApplication>
@@ -79,11 +87,24 @@ public:
         artistPrefix_ = artistPrefix;
         invalidateFilter();
     }
+    // The find bar's text: found in the artist, the title or the memo.
+    void SetSearch(const QString& text) {
+        search_ = text;
+        invalidateFilter();
+    }
 
 protected:
     bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
         const QAbstractItemModel* model = sourceModel();
         if (categoryOn_ && model->index(row, 0, parent).data().toString() != category_)
+            return false;
+        if (!search_.isEmpty() &&
+            !std::any_of(std::begin(kSearched), std::end(kSearched), [&](int column) {
+                return model->index(row, column, parent)
+                    .data()
+                    .toString()
+                    .contains(search_, Qt::CaseInsensitive);
+            }))
             return false;
         return artistPrefix_.isEmpty() || model->index(row, 1, parent)
                                               .data()
@@ -92,9 +113,11 @@ protected:
     }
 
 private:
+    static constexpr int kSearched[] = {1, 2, 4}; // artist, title, memo
     bool categoryOn_ = false;
     QString category_;
     QString artistPrefix_;
+    QString search_;
 };
 
 // The peer: the file read and split as the program splits it, each record's
@@ -295,6 +318,104 @@ void BM_Peer_Keystroke_Warm(benchmark::State& state) {
             Median(times) / fretmaraMs[KeyKind(toEmpty)][records];
 }
 
+// Words typed into the find bar letter by letter (as an input method
+// commits them): a katakana word, a title word by its reading in romaji, a
+// memo word, and two words.
+QStringList SearchSteps() {
+    QStringList steps;
+    for (const QString& word : {QStringLiteral("ドリーム"), QStringLiteral("yozora"),
+                                QStringLiteral("capo"), QStringLiteral("ブルー 桜")}) {
+        for (qsizetype n = 1; n <= word.size(); ++n)
+            steps.append(word.left(n));
+    }
+    return steps;
+}
+
+void BM_Fretmara_Search_Warm(benchmark::State& state) {
+    const int records = static_cast<int>(state.range(0));
+    ScoreList list(FolderFor(records));
+    list.LoadOrCreateCatalogue();
+    auto grid = FretmaraGrid();
+    ShowRows(*grid, ComputeCatalogueView(list, false, 0, {}));
+    QApplication::processEvents();
+    const QStringList steps = SearchSteps();
+    std::vector<double> times;
+    double rows = 0;
+    int next = 0;
+    for (auto _ : state) {
+        const QString typed = steps[next++ % steps.size()];
+        const auto start = std::chrono::steady_clock::now();
+        ShowRows(*grid, ComputeCatalogueView(list, false, 0, {}, SearchQuery(typed, false)));
+        QApplication::processEvents();
+        const double ms = MillisecondsSince(start);
+        state.SetIterationTime(ms / 1000.0);
+        times.push_back(ms);
+        rows += grid->RowCount() - 1;
+    }
+    CountTimes(state, times);
+    state.counters["rows"] = rows / static_cast<double>(times.size());
+    fretmaraMs["search"][records] = Median(times);
+}
+
+void BM_Peer_Search_Warm(benchmark::State& state) {
+    const int records = static_cast<int>(state.range(0));
+    Peer peer(FolderFor(records));
+    auto table = PeerTable();
+    table->setModel(&peer.proxy);
+    QApplication::processEvents();
+    const QStringList steps = SearchSteps();
+    std::vector<double> times;
+    double rows = 0;
+    int next = 0;
+    for (auto _ : state) {
+        const QString typed = steps[next++ % steps.size()];
+        const auto start = std::chrono::steady_clock::now();
+        peer.proxy.SetSearch(typed);
+        QApplication::processEvents();
+        const double ms = MillisecondsSince(start);
+        state.SetIterationTime(ms / 1000.0);
+        times.push_back(ms);
+        rows += peer.proxy.rowCount();
+    }
+    CountTimes(state, times);
+    state.counters["rows"] = rows / static_cast<double>(times.size());
+    peerMs["search"][records] = Median(times);
+    if (fretmaraMs["search"].count(records))
+        state.counters["peer_over_fretmara"] = Median(times) / fretmaraMs["search"][records];
+}
+
+// The search texts alone, made on both cores as the load makes them: their
+// share of the load, and the memory they hold.
+void BM_Fretmara_SearchKeys(benchmark::State& state) {
+    const int records = static_cast<int>(state.range(0));
+    ScoreList list(FolderFor(records));
+    list.LoadOrCreateCatalogue();
+    const CatalogueView view = ComputeCatalogueView(list, false, 0, {});
+    const QList<ListRow>& rows = view.Rows.All();
+    std::vector<double> times;
+    double bytes = 0;
+    for (auto _ : state) {
+        std::vector<QString> keys(static_cast<size_t>(rows.size()));
+        const auto start = std::chrono::steady_clock::now();
+        SplitWork::Run(keys.size(), 1024, [&](size_t, size_t from, size_t to) {
+            for (size_t r = from; r < to; ++r)
+                keys[r] = SearchKey::OfRow(rows[static_cast<qsizetype>(r)], TextEncoding::ShiftJis);
+        });
+        const double ms = MillisecondsSince(start);
+        state.SetIterationTime(ms / 1000.0);
+        times.push_back(ms);
+        bytes = 0;
+        for (const QString& key : keys) // characters, and the string's block header
+            bytes += double(key.capacity()) * 2 + 16 + sizeof(QString);
+    }
+    CountTimes(state, times);
+    state.counters["MB"] = bytes / 1e6;
+    fretmaraMs["search_keys"][records] = Median(times);
+    if (fretmaraMs["load"].count(records))
+        state.counters["share_of_load_without"] =
+            Median(times) / (fretmaraMs["load"][records] - Median(times));
+}
+
 void Register() {
     for (const int n : Sizes()) {
         // Big sizes take seconds per load: fewer repetitions would not be a median.
@@ -307,6 +428,21 @@ void Register() {
         benchmark::RegisterBenchmark("BM_Peer_LoadFirstView", BM_Peer_LoadFirstView)
             ->Arg(n)
             ->Iterations(5)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_Fretmara_SearchKeys", BM_Fretmara_SearchKeys)
+            ->Arg(n)
+            ->Iterations(3)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_Fretmara_Search_Warm", BM_Fretmara_Search_Warm)
+            ->Arg(n)
+            ->Iterations(keys * 2)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_Peer_Search_Warm", BM_Peer_Search_Warm)
+            ->Arg(n)
+            ->Iterations(keys * 2)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
         for (const int toEmpty : {0, 1}) {
@@ -339,7 +475,8 @@ int main(int argc, char** argv) {
     const std::map<std::string, const char*> names{
         {"load", "load and first sorted list shown"},
         {"prefix", "keystroke to another artist beginning, warm"},
-        {"to_empty", "keystroke to the empty filter, warm"}};
+        {"to_empty", "keystroke to the empty filter, warm"},
+        {"search", "find bar keystroke, warm"}};
     for (const auto& [kind, name] : names) {
         for (const auto& [records, fretmara] : fretmaraMs[kind]) {
             if (!peerMs[kind].count(records))

@@ -7,7 +7,6 @@
 #include "LinesDiff.h"
 #include "RecordLine.h"
 #include "SearchKey.h"
-#include "TextCodec.h"
 #include <core/HeapReuse.h>
 #include <core/SplitWork.h>
 
@@ -56,6 +55,14 @@ void CatalogueViewCache::Update(const QList<QByteArray>& lines, quint64 version,
 const std::vector<qint32>& CatalogueViewCache::SearchMatches(const SearchQuery& search) {
     if (lastSearch_ && *lastSearch_ == search)
         return lastMatches_;
+    if (search.Paths() && pathKeys_.size() != keys_.size()) {
+        pathKeys_.resize(keys_.size());
+        SplitWork::Run(pathKeys_.size(), 1024, [this](size_t, size_t from, size_t to) {
+            for (size_t r = from; r < to; ++r)
+                pathKeys_[r] = SearchKey::PathOfRow(rows_[static_cast<qsizetype>(r)], encoding_);
+        });
+    }
+    static const QString none;
     std::vector<qint32> candidates;
     const bool narrowing = lastSearch_ && lastSearch_->Widens(search);
     if (narrowing)
@@ -66,7 +73,8 @@ const std::vector<qint32>& CatalogueViewCache::SearchMatches(const SearchQuery& 
     SplitWork::Run(count, 16384, [&](size_t part, size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) {
             const qint32 r = rowAt(i);
-            if (search.Matches(keys_[static_cast<size_t>(r)]))
+            const auto at = static_cast<size_t>(r);
+            if (search.Matches(keys_[at], search.Paths() ? pathKeys_[at] : none))
                 found[part].push_back(r);
         }
     });
@@ -85,12 +93,6 @@ bool CatalogueViewCache::ReadRow(const QByteArray& line, qsizetype i, ListRow& r
     row[5] = indexTexts_.Of(i);
     row[6] = code ? CategoryTable::Abbreviation(*code, encoding_) : QByteArray();
     return true;
-}
-
-QString CatalogueViewCache::SearchKeyOf(const ListRow& row) const {
-    const TextCodec codec(encoding_);
-    return SearchKey::Of(codec.Decode(row[1]), codec.Decode(row[2]), codec.Decode(row[4]),
-                         codec.Decode(row[3]));
 }
 
 void CatalogueViewCache::MakeRoom(qsizetype count) {
@@ -112,6 +114,7 @@ void CatalogueViewCache::Rebuild(const QList<QByteArray>& lines, CatalogueCollat
     codes_.clear();
     heads_.clear();
     keys_.clear();
+    pathKeys_.clear();
     lineOfRow_.clear();
     MakeRoom(lines.size());
     ListRow row;
@@ -131,7 +134,7 @@ void CatalogueViewCache::Rebuild(const QList<QByteArray>& lines, CatalogueCollat
     keys_.resize(rows_.size());
     SplitWork::Run(keys_.size(), 1024, [this](size_t, size_t from, size_t to) {
         for (size_t r = from; r < to; ++r)
-            keys_[r] = SearchKeyOf(rows_[static_cast<qsizetype>(r)]);
+            keys_[r] = SearchKey::OfRow(rows_[static_cast<qsizetype>(r)], encoding_);
     });
     tree_.Build(rows_, lines, lineOfRow_, collator);
 }
@@ -154,6 +157,8 @@ bool CatalogueViewCache::Apply(const QList<QByteArray>& lines, CatalogueCollator
         codes_.erase(codes_.begin() + r);
         heads_.erase(heads_.begin() + r);
         keys_.erase(keys_.begin() + r);
+        if (!pathKeys_.empty())
+            pathKeys_.erase(pathKeys_.begin() + r);
         lineOfRow_.erase(at);
     }
     const std::vector<qint32>& added = diff->Added();
@@ -187,7 +192,9 @@ bool CatalogueViewCache::Apply(const QList<QByteArray>& lines, CatalogueCollator
         lineOfRow_.insert(at, i);
         codes_.insert(codes_.begin() + r, code);
         heads_.insert(heads_.begin() + r, head);
-        keys_.insert(keys_.begin() + r, SearchKeyOf(row));
+        keys_.insert(keys_.begin() + r, SearchKey::OfRow(row, encoding_));
+        if (!pathKeys_.empty())
+            pathKeys_.insert(pathKeys_.begin() + r, SearchKey::PathOfRow(row, encoding_));
         rows_.insert(r, std::move(row));
     }
     // Each earlier row's new number, for the tree.

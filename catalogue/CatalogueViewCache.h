@@ -52,7 +52,6 @@ private:
     // Reads line i into row; false when it is no record.
     bool ReadRow(const QByteArray& line, qsizetype i, ListRow& row, std::optional<qint32>& code,
                  quint32& head);
-    QString SearchKeyOf(const ListRow& row) const;
 
     bool valid_ = false;
     quint64 version_ = 0;
@@ -66,6 +65,9 @@ private:
     std::vector<std::optional<qint32>> codes_;
     std::vector<quint32> heads_;
     std::vector<QString> keys_;
+    // Per row, its path's search text, made the first time a search asks
+    // for paths and kept up to date from then on; empty until then.
+    std::vector<QString> pathKeys_;
     // The last search over these rows and the rows it matched.
     std::optional<SearchQuery> lastSearch_;
     std::vector<qint32> lastMatches_;

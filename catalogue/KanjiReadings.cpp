@@ -2,27 +2,87 @@
 
 #include <mecab.h>
 
+#include <QHash>
+
+#include <algorithm>
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 
 namespace {
 
-// A tagger keeps the state of its parse: one per thread, made once. The
-// dictionary it maps is shared by the kernel.
+// The dictionary, loaded once for the whole run (a load on each of the
+// threads that read catalogues would cost more than the readings). A tagger
+// keeps the state of its parse: one per thread, from the shared model.
 MeCab::Tagger* Tagger() {
-    thread_local std::unique_ptr<MeCab::Tagger> tagger(MeCab::createTagger("-Oyomi"));
+    static MeCab::Model* const model = MeCab::createModel("-Oyomi");
+    thread_local std::unique_ptr<MeCab::Tagger> tagger(model ? model->createTagger() : nullptr);
     return tagger.get();
+}
+
+// The readings of the runs read so far, shared by the threads.
+struct KnownRuns {
+    std::shared_mutex lock;
+    QHash<QString, QString> readings;
+};
+KnownRuns& Known() {
+    static KnownRuns known;
+    return known;
+}
+
+bool IsKanji(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x3400 && u <= 0x4DBF) || u == u'々' ||
+           (u >= 0xF900 && u <= 0xFAFF) || c.isSurrogate();
+}
+
+bool IsHiragana(QChar c) {
+    return c.unicode() >= 0x3041 && c.unicode() <= 0x309F;
 }
 
 } // namespace
 
 bool KanjiReadings::HasKanji(const QString& text) {
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if ((u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x3400 && u <= 0x4DBF) || u == u'々' ||
-            (u >= 0xF900 && u <= 0xFAFF) || c.isSurrogate())
-            return true;
+    return std::any_of(text.cbegin(), text.cend(), IsKanji);
+}
+
+QString KanjiReadings::OfRuns(QStringView text, QChar separator) {
+    KnownRuns& known = Known();
+    QString readings;
+    for (qsizetype i = 0; i < text.size();) {
+        if (!IsKanji(text[i])) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < text.size() && IsKanji(text[end]))
+            ++end;
+        while (end < text.size() && IsHiragana(text[end]))
+            ++end;
+        const QString run = text.mid(i, end - i).toString();
+        QString reading;
+        bool found = false;
+        {
+            const std::shared_lock shared(known.lock);
+            const auto it = known.readings.constFind(run);
+            if (it != known.readings.cend()) {
+                reading = *it;
+                found = true;
+            }
+        }
+        if (!found) {
+            reading = Of(run);
+            const std::unique_lock only(known.lock);
+            // Bounded: a catalogue's vocabulary fits many times over.
+            if (known.readings.size() >= 262144)
+                known.readings.clear();
+            known.readings.insert(run, reading);
+        }
+        if (!reading.isEmpty())
+            readings += reading + separator;
+        i = end;
     }
-    return false;
+    return readings;
 }
 
 QString KanjiReadings::Of(const QString& text) {

@@ -2,6 +2,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <array>
+
 #include <memory>
 #include <mutex>
 #include <unicode/translit.h>
@@ -12,6 +15,8 @@ namespace {
 constexpr char16_t kKatakanaFirst = u'\u30A1'; // ァ
 constexpr char16_t kKatakanaLast = u'\u30F6';  // ヶ
 constexpr char16_t kToHiragana = 0x60;
+constexpr char16_t kHiraganaFirst = u'\u3041'; // ぁ
+constexpr char16_t kHiraganaLast = u'\u3096';  // ゖ
 
 // Small kana and their large forms.
 constexpr std::pair<char16_t, char16_t> kSmall[] = {
@@ -20,12 +25,23 @@ constexpr std::pair<char16_t, char16_t> kSmall[] = {
     {u'ゖ', u'け'}, {u'ぢ', u'じ'}, {u'づ', u'ず'},
 };
 
+// Characters that width and case folding leave as they are, or only lower
+// (ASCII): most of a catalogue, which then skips the general folding.
+bool FoldsPlainly(char16_t u) {
+    return u < 0x80 || (u >= 0x3041 && u <= 0x3096) || (u >= 0x30A1 && u <= 0x30FA) ||
+           u == 0x30FC || (u >= 0x4E00 && u <= 0x9FFF);
+}
+
 QString Folded(const QString& text) {
-    QString folded = text.normalized(QString::NormalizationForm_KC).toCaseFolded();
+    const bool plain =
+        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return FoldsPlainly(c.unicode()); });
+    QString folded = plain ? text : text.normalized(QString::NormalizationForm_KC).toCaseFolded();
     for (QChar& c : folded) {
         const char16_t u = c.unicode();
         if (u >= kKatakanaFirst && u <= kKatakanaLast)
             c = QChar(char16_t(u - kToHiragana));
+        else if (u >= u'A' && u <= u'Z')
+            c = QChar(char16_t(u + (u'a' - u'A')));
     }
     return folded;
 }
@@ -69,20 +85,60 @@ QString SearchFolding::Kana(const QString& text) {
     return WithoutMarks(Folded(text));
 }
 
-QString SearchFolding::Loose(const QString& text) {
-    const QString decomposed = Folded(text).normalized(QString::NormalizationForm_D);
-    QString loose;
-    loose.reserve(decomposed.size());
-    for (const QChar c : decomposed) {
-        const char16_t u = c.unicode();
-        // The combining voiced and semi-voiced sound marks.
-        if (u == 0x3099 || u == 0x309A)
-            continue;
-        // ず and づ sound alike, so do じ and ぢ: without their marks, す
-        // and つ, し and ち.
-        loose.append(u == u'つ' ? QChar(u'す') : u == u'ち' ? QChar(u'し') : c);
+void SearchFolding::AppendKana(QString& out, QStringView text) {
+    if (!std::all_of(text.cbegin(), text.cend(),
+                     [](QChar c) { return FoldsPlainly(c.unicode()); })) {
+        out += Kana(text.toString());
+        return;
     }
-    return WithoutMarks(loose.normalized(QString::NormalizationForm_C));
+    // Folded and WithoutMarks in one pass, for the characters that fold
+    // plainly: the most of every catalogue. Written in place: appending
+    // character by character cost more than the folding.
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    QChar* write = out.data() + start;
+    for (const QChar c : text) {
+        char16_t u = c.unicode();
+        if (u >= u'A' && u <= u'Z')
+            u = char16_t(u + (u'a' - u'A'));
+        else if (u >= kKatakanaFirst && u <= kKatakanaLast)
+            u = char16_t(u - kToHiragana);
+        if (u == u'ー' || u == u'っ')
+            continue;
+        if (u >= kHiraganaFirst && u <= kHiraganaLast) {
+            for (const auto& [small, to] : kSmall) {
+                if (u == small)
+                    u = to;
+            }
+        }
+        *write++ = QChar(u);
+    }
+    out.truncate(write - out.constData());
+}
+
+QString SearchFolding::Loose(const QString& text) {
+    // Each hiragana without its voicing mark, and つ as す, ち as し: made
+    // once, since normalizing every reading twice costs more than folding.
+    static const std::array<char16_t, kHiraganaLast - kHiraganaFirst + 1> unvoiced = [] {
+        std::array<char16_t, kHiraganaLast - kHiraganaFirst + 1> table{};
+        for (char16_t u = kHiraganaFirst; u <= kHiraganaLast; ++u) {
+            const QString decomposed = QString(QChar(u)).normalized(QString::NormalizationForm_D);
+            char16_t base = decomposed.isEmpty() ? u : decomposed[0].unicode();
+            if (base == u'つ')
+                base = u'す';
+            else if (base == u'ち')
+                base = u'し';
+            table[u - kHiraganaFirst] = base;
+        }
+        return table;
+    }();
+    QString loose = Folded(text);
+    for (QChar& c : loose) {
+        const char16_t u = c.unicode();
+        if (u >= kHiraganaFirst && u <= kHiraganaLast)
+            c = QChar(unvoiced[u - kHiraganaFirst]);
+    }
+    return WithoutMarks(loose);
 }
 
 QString SearchFolding::FromRomaji(const QString& text) {

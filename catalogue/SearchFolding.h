@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 // The forms in which a Japanese user's typing and a stored text are
 // compared, so that a search finds a text however it was typed: full- or
@@ -13,6 +14,9 @@ public:
     // and the small "tsu" left out, small kana as large, ぢ and づ as じ
     // and ず.
     static QString Kana(const QString& text);
+    // The same appended to out: a record's search text is made from four
+    // fields without a string of its own for each.
+    static void AppendKana(QString& out, QStringView text);
     // Kana() with voicing marks left out, and つ as す, ち as し: a reading
     // guessed from kanji may be voiced where the name is not (米津: よねつ
     // or よねづ), and "zu" is typed for both ず and づ.

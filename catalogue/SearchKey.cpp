@@ -2,27 +2,93 @@
 
 #include "KanjiReadings.h"
 #include "SearchFolding.h"
+#include "TextCodec.h"
 
-QString SearchKey::Of(const QString& artist, const QString& title, const QString& memo,
-                      const QString& path) {
-    QString key = SearchFolding::Kana(artist) + kField + SearchFolding::Kana(title) + kField +
-                  SearchFolding::Kana(memo) + kSection;
-    // Memos are left out of the readings: long free text, rarely searched by sound.
-    for (const QString& text : {artist, title}) {
-        const QString reading = KanjiReadings::Of(text);
-        if (!reading.isEmpty())
-            key += SearchFolding::Loose(reading) + kField;
-    }
-    key += kSection + SearchFolding::Kana(path);
-    key.squeeze();
+#include <QHash>
+
+#include <array>
+#include <string>
+
+namespace {
+
+// What the key holds of an artist: a catalogue has far fewer artists than
+// records, and each is folded and read once per thread.
+struct ArtistParts {
+    QString kana;
+    QString readings;
+};
+
+ArtistParts PartsOf(QStringView artist) {
+    ArtistParts parts;
+    SearchFolding::AppendKana(parts.kana, artist);
+    const QString readings = KanjiReadings::OfRuns(artist, SearchKey::kField);
+    if (!readings.isEmpty())
+        parts.readings = SearchFolding::Loose(readings);
+    return parts;
+}
+
+QString Compose(const ArtistParts& artist, QStringView title, QStringView memo) {
+    // Made in a buffer of the thread's, then copied once at its size.
+    thread_local QString key;
+    key.clear();
+    key += artist.kana;
+    key += SearchKey::kField;
+    SearchFolding::AppendKana(key, title);
+    key += SearchKey::kField;
+    SearchFolding::AppendKana(key, memo);
+    key += SearchKey::kSection;
+    // Memos are left out of the readings: long free text, rarely searched
+    // by sound. A name is read whole (a run of kanji and its kana).
+    key += artist.readings;
+    const QString readings = KanjiReadings::OfRuns(title, SearchKey::kField);
+    if (!readings.isEmpty())
+        key += SearchFolding::Loose(readings);
+    return QString(key.constData(), key.size());
+}
+
+} // namespace
+
+QString SearchKey::Of(QStringView artist, QStringView title, QStringView memo) {
+    return Compose(PartsOf(artist), title, memo);
+}
+
+QString SearchKey::OfPath(QStringView path) {
+    QString key;
+    SearchFolding::AppendKana(key, path);
     return key;
 }
 
+QString SearchKey::OfRow(const ListRow& row, TextEncoding encoding) {
+    thread_local QHash<QByteArray, ArtistParts> artists;
+    thread_local TextEncoding artistsEncoding = encoding;
+    if (artistsEncoding != encoding || artists.size() >= 65536) {
+        artists.clear();
+        artistsEncoding = encoding;
+    }
+    // Decoded into buffers of the thread's: a string for each field of
+    // each record would cost more than the folding.
+    thread_local std::array<std::u16string, 3> fields;
+    const TextCodec codec(encoding);
+    auto artist = artists.constFind(row[1]);
+    if (artist == artists.cend()) {
+        codec.DecodeInto(row[1], fields[0]);
+        artist = artists.insert(row[1], PartsOf(fields[0]));
+    }
+    codec.DecodeInto(row[2], fields[1]);
+    codec.DecodeInto(row[4], fields[2]);
+    return Compose(*artist, fields[1], fields[2]);
+}
+
+QString SearchKey::PathOfRow(const ListRow& row, TextEncoding encoding) {
+    thread_local std::u16string path;
+    TextCodec(encoding).DecodeInto(row[3], path);
+    return OfPath(path);
+}
+
 SearchKey::Sections SearchKey::Split(const QString& key) {
-    const qsizetype first = key.indexOf(kSection);
-    const qsizetype second = first < 0 ? -1 : key.indexOf(kSection, first + 1);
-    if (first < 0 || second < 0)
-        return {QStringView(key), {}, {}};
+    const qsizetype section = key.indexOf(kSection);
     const QStringView all(key);
-    return {all.first(first), all.sliced(first + 1, second - first - 1), all.sliced(second + 1)};
+    if (section < 0)
+        return {all, {}};
+    return {all.first(section), all.sliced(section + 1)};
 }

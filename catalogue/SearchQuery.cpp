@@ -23,16 +23,16 @@ SearchQuery::SearchQuery(const QString& text, bool paths) : text_(text), paths_(
     }
 }
 
-bool SearchQuery::Matches(const QString& key) const {
+bool SearchQuery::Matches(const QString& key, const QString& path) const {
     const SearchKey::Sections sections = SearchKey::Split(key);
     for (const Word& word : words_) {
         const auto in = [&](QStringView section, const QString& form) {
             return !form.isEmpty() && section.contains(form);
         };
-        const bool found =
-            in(sections.fields, word.kana) || in(sections.fields, word.romaji) ||
-            in(sections.readings, word.loose) || in(sections.readings, word.looseRomaji) ||
-            (paths_ && (in(sections.path, word.kana) || in(sections.path, word.romaji)));
+        const bool found = in(sections.fields, word.kana) || in(sections.fields, word.romaji) ||
+                           in(sections.readings, word.loose) ||
+                           in(sections.readings, word.looseRomaji) ||
+                           (paths_ && (in(path, word.kana) || in(path, word.romaji)));
         if (!found)
             return false;
     }

@@ -17,7 +17,9 @@ public:
     bool IsEmpty() const { return words_.isEmpty(); }
     const QString& Text() const { return text_; }
     bool Paths() const { return paths_; }
-    bool Matches(const QString& key) const;
+    // key: the record's SearchKey; path: its path's (SearchKey::OfPath),
+    // read only when paths are searched.
+    bool Matches(const QString& key, const QString& path = {}) const;
     // Whether every record this query passes, the narrower one passes only
     // among them: each of its words holds the same word of this one.
     bool Widens(const SearchQuery& narrower) const;

@@ -83,8 +83,9 @@ void tst_Search::matches() {
     QFETCH(QString, typed);
     QFETCH(bool, paths);
     QFETCH(bool, found);
-    const QString key = SearchKey::Of(artist, title, memo, QStringLiteral("/home/u/scores/a.pdf"));
-    QCOMPARE(SearchQuery(typed, paths).Matches(key), found);
+    const QString key = SearchKey::Of(artist, title, memo);
+    const QString path = SearchKey::OfPath(QStringLiteral("/home/u/scores/a.pdf"));
+    QCOMPARE(SearchQuery(typed, paths).Matches(key, path), found);
 }
 
 void tst_Search::spans_data() {

@@ -356,6 +356,46 @@ void ScoreList::Restore(const QString& versionPath) {
     }
     QByteArray tail;
     QList<QByteArray> lines = CatalogueFile::SplitLines(kept.Bytes(), &tail);
+    // What the restore takes out and brings back, for the journal: without
+    // it, a change of this computer or another that the restore took out
+    // would be saved again as lost.
+    const bool changed = update.ChangedElsewhere();
+    const TextEncoding nowEncoding =
+        changed ? TextEncodingMark::Of(update.Now().Bytes()) : Encoding();
+    const QList<QByteArray> now = changed ? update.Lines(nullptr) : lines_;
+    const TextEncoding keptEncoding = TextEncodingMark::Of(kept.Bytes());
     update.Replace(kept.Bytes(), tail);
+    JournalRestore(now, nowEncoding, lines, keptEncoding);
     TakeIn(std::move(lines));
+}
+
+void ScoreList::JournalRestore(const QList<QByteArray>& before, TextEncoding beforeEncoding,
+                               const QList<QByteArray>& after, TextEncoding afterEncoding) {
+    journal_.Read();
+    if (journal_.Others().isEmpty())
+        return;
+    const TextCodec beforeCodec(beforeEncoding);
+    const TextCodec afterCodec(afterEncoding);
+    QHash<QString, int> count;
+    for (const QByteArray& line : after)
+        ++count[afterCodec.Decode(line)];
+    QList<CatalogueChange> removed;
+    for (const QByteArray& line : before) {
+        int& left = count[beforeCodec.Decode(line)];
+        if (left > 0)
+            --left;
+        else
+            removed.append({CatalogueChange::Kind::Delete, line, {}});
+    }
+    QList<CatalogueChange> added;
+    for (const QByteArray& line : after) {
+        int& left = count[afterCodec.Decode(line)];
+        if (left > 0) {
+            --left;
+            added.append({CatalogueChange::Kind::Add, {}, line});
+        }
+    }
+    journal_.Add(removed, beforeEncoding);
+    journal_.Add(added, afterEncoding);
+    journal_.Write();
 }

@@ -113,6 +113,10 @@ public:
 
 private:
     void TakeIn(QList<QByteArray> lines);
+    // Tells the journal what a restore took out of the catalogue (before)
+    // and brought back (after).
+    void JournalRestore(const QList<QByteArray>& before, TextEncoding beforeEncoding,
+                        const QList<QByteArray>& after, TextEncoding afterEncoding);
 
     CatalogueFile file_;
     CatalogueVersions versions_;

@@ -96,6 +96,7 @@ private slots:
     void mergeRules();
     void journalsShrinkOnceBothHaveSeen();
     void aloneKeepsNoChanges();
+    void aRestoreIsNotUndone();
     void randomSessionsLoseNothing();
     void copyChanges_data();
     void copyChanges();
@@ -258,6 +259,29 @@ void tst_CatalogueJournal::aloneKeepsNoChanges() {
     QVERIFY(JournalFile::Parse(before));
     a.Save(CatalogueChange::Kind::Add, {}, "x");
     QCOMPARE(TestFiles::ReadBytes(a.list->Journal().PathOf(kA)), before);
+}
+
+// A restore takes records out on purpose: this computer does not save them
+// again as lost. A record the other saved meanwhile, which the restored
+// catalogue never held, stays.
+void tst_CatalogueJournal::aRestoreIsNotUndone() {
+    QTemporaryDir root;
+    Computer a(root.path(), kA);
+    Computer b(root.path(), kB);
+    QVERIFY(TestFiles::WriteBytes(a.Catalogue(), "r\r\n"));
+    a.list->LoadOrCreateCatalogue();
+    b.list->LoadOrCreateCatalogue();
+    Settle(a, b);
+    a.Save(CatalogueChange::Kind::Add, {}, "x"); // the version kept holds only r
+    b.Save(CatalogueChange::Kind::Add, {}, "b");
+    Carry(b, a, false); // only B's journal has come
+    const QList<CatalogueVersions::Entry> versions = a.list->KeptVersions().List();
+    QVERIFY(!versions.isEmpty());
+    QCOMPARE(TestFiles::ReadBytes(versions.front().Path), QByteArray("r\r\n"));
+    a.list->Restore(versions.front().Path);
+    Settle(a, b);
+    QCOMPARE(a.Sorted(), (QStringList{QStringLiteral("b"), QStringLiteral("r")}));
+    QCOMPARE(b.Sorted(), (QStringList{QStringLiteral("b"), QStringLiteral("r")}));
 }
 
 // Seeded random sessions against a reference: every record either side

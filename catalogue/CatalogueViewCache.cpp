@@ -3,6 +3,7 @@
 #include "ArtistFilter.h"
 #include "CategoryTable.h"
 #include "IntegerText.h"
+#include "KanjiReadings.h"
 #include "LinePrefetch.h"
 #include "LinesDiff.h"
 #include "RecordLine.h"
@@ -53,6 +54,7 @@ void CatalogueViewCache::Update(const QList<QByteArray>& lines, quint64 version,
 }
 
 const std::vector<qint32>& CatalogueViewCache::SearchMatches(const SearchQuery& search) {
+    TakeKeys();
     if (lastSearch_ && *lastSearch_ == search)
         return lastMatches_;
     if (search.Paths() && pathKeys_.size() != keys_.size()) {
@@ -102,7 +104,6 @@ void CatalogueViewCache::MakeRoom(qsizetype count) {
     HeapReuse::ReserveLarge(rows_, static_cast<size_t>(room));
     HeapReuse::ReserveLarge(codes_, static_cast<size_t>(room));
     HeapReuse::ReserveLarge(heads_, static_cast<size_t>(room));
-    HeapReuse::ReserveLarge(keys_, static_cast<size_t>(room));
     HeapReuse::ReserveLarge(lineOfRow_, static_cast<size_t>(room));
     indexTexts_.Reserve(room);
 }
@@ -113,6 +114,9 @@ void CatalogueViewCache::Rebuild(const QList<QByteArray>& lines, CatalogueCollat
     rows_ = {};
     codes_.clear();
     heads_.clear();
+    if (keysAhead_.valid())
+        keysAhead_.wait(); // its rows are about to go; what it made is of no use
+    keysAhead_ = {};
     keys_.clear();
     pathKeys_.clear();
     lineOfRow_.clear();
@@ -129,17 +133,29 @@ void CatalogueViewCache::Rebuild(const QList<QByteArray>& lines, CatalogueCollat
         heads_.push_back(head);
         lineOfRow_.push_back(static_cast<qint32>(i));
     }
-    // The search texts on both cores: folding and the readings of kanji
-    // cost more than reading the rows.
-    keys_.resize(rows_.size());
-    SplitWork::Run(keys_.size(), 1024, [this](size_t, size_t from, size_t to) {
-        for (size_t r = from; r < to; ++r)
-            keys_[r] = SearchKey::OfRow(rows_[static_cast<qsizetype>(r)], encoding_);
+    // The search texts on a thread of their own, beside the window's first
+    // view: folding and the readings of kanji cost more than reading the
+    // rows, and the first view does not need them. The thread reads a
+    // shared copy of the rows, which an edit here detaches from; the
+    // first search or edit waits for it.
+    keysAhead_ = std::async(std::launch::async, [rows = rows_, encoding = encoding_] {
+        std::vector<QString> keys;
+        keys.reserve(static_cast<size_t>(rows.size()));
+        for (const ListRow& row : rows)
+            keys.push_back(SearchKey::OfRow(row, encoding));
+        KanjiReadings::ReleaseDictionary();
+        return keys;
     });
     tree_.Build(rows_, lines, lineOfRow_, collator);
 }
 
+void CatalogueViewCache::TakeKeys() {
+    if (keysAhead_.valid())
+        keys_ = keysAhead_.get();
+}
+
 bool CatalogueViewCache::Apply(const QList<QByteArray>& lines, CatalogueCollator& collator) {
+    TakeKeys();
     const std::optional<LinesDiff> diff = LinesDiff::Between(lines_, lines, kPlacedOneByOne);
     if (!diff)
         return false;

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QList>
 
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -38,7 +39,10 @@ public:
     const QList<ArtistGroup>& Groups() const { return tree_.Groups(); }
     // Per row, its text as the find bar searches it (SearchKey), made when
     // the row is read: a keystroke in the find bar only compares.
-    const std::vector<QString>& SearchKeys() const { return keys_; }
+    const std::vector<QString>& SearchKeys() {
+        TakeKeys();
+        return keys_;
+    }
     // The rows (in order) whose search text search matches. A keystroke
     // that narrows the last search (SearchQuery::Widens) tests only the
     // rows that one matched; a large first test runs on both cores.
@@ -64,6 +68,9 @@ private:
     std::vector<qint32> lineOfRow_;
     std::vector<std::optional<qint32>> codes_;
     std::vector<quint32> heads_;
+    // Waits for the search texts being made beside the first view.
+    void TakeKeys();
+    std::future<std::vector<QString>> keysAhead_;
     std::vector<QString> keys_;
     // Per row, its path's search text, made the first time a search asks
     // for paths and kept up to date from then on; empty until then.

@@ -2,23 +2,36 @@
 
 #include <mecab.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <sys/mman.h>
 
 namespace {
 
 // The dictionary, loaded once for the whole run (a load on each of the
 // threads that read catalogues would cost more than the readings). A tagger
 // keeps the state of its parse: one per thread, from the shared model.
-MeCab::Tagger* Tagger() {
+MeCab::Model* Model() {
     static MeCab::Model* const model = MeCab::createModel("-Oyomi");
-    thread_local std::unique_ptr<MeCab::Tagger> tagger(model ? model->createTagger() : nullptr);
+    return model;
+}
+
+MeCab::Tagger* Tagger() {
+    thread_local std::unique_ptr<MeCab::Tagger> tagger(Model() ? Model()->createTagger() : nullptr);
     return tagger.get();
 }
+
+// How many runs were read since the dictionary's pages were last given
+// back: often enough to keep them few while a catalogue is read.
+std::atomic<int> readSinceRelease{0};
+constexpr int kReleaseEvery = 512;
 
 // The readings of the runs read so far, shared by the threads.
 struct KnownRuns {
@@ -72,6 +85,8 @@ QString KanjiReadings::OfRuns(QStringView text, QChar separator) {
         }
         if (!found) {
             reading = Of(run);
+            if (++readSinceRelease % kReleaseEvery == 0)
+                KanjiReadings::ReleaseDictionary();
             const std::unique_lock only(known.lock);
             // Bounded: a catalogue's vocabulary fits many times over.
             if (known.readings.size() >= 262144)
@@ -94,4 +109,30 @@ QString KanjiReadings::Of(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     const char* parsed = tagger->parse(utf8.constData(), size_t(utf8.size()));
     return parsed ? QString::fromUtf8(parsed).trimmed() : QString();
+}
+
+void KanjiReadings::ReleaseDictionary() {
+    MeCab::Model* model = Model();
+    if (!model || !model->dictionary_info())
+        return;
+    // The dictionary's files are mapped read-only: their pages can be
+    // dropped and read back from the file at any time.
+    const QByteArray folder = QFileInfo(QFile::decodeName(model->dictionary_info()->filename))
+                                  .absolutePath()
+                                  .toLocal8Bit();
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        // "start-end perms offset dev inode path"
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 6 || !fields[5].startsWith(folder + '/') || fields[1].contains('w'))
+            continue;
+        const QList<QByteArray> range = fields[0].split('-');
+        bool ok = false;
+        const quintptr start = range.value(0).toULongLong(&ok, 16);
+        const quintptr end = ok ? range.value(1).toULongLong(&ok, 16) : 0;
+        if (ok && end > start)
+            ::madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
+    }
 }

@@ -17,4 +17,9 @@ public:
     // but many such runs, and each run is read once per thread.
     static QString OfRuns(QStringView text, QChar separator);
     static bool HasKanji(const QString& text);
+    // Gives back the memory of the dictionary's pages read so far: the
+    // kernel keeps the file cached, and a page read again costs a minor
+    // fault. Reading a catalogue's names touches tens of megabytes of the
+    // dictionary, which would otherwise stay counted to the program.
+    static void ReleaseDictionary();
 };

@@ -80,15 +80,16 @@ void TextItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 void TextItemDelegate::PaintMarks(QPainter* painter, const QStyleOptionViewItem& item,
                                   const QRect& textRect, const QString& shown, int column) const {
     // Marked in left-aligned cells only, where the text starts at the left.
-    if (QStyle::visualAlignment(item.direction, item.displayAlignment) & ~Qt::AlignLeft &
-        Qt::AlignHorizontal_Mask)
+    if (QStyle::visualAlignment(item.direction, item.displayAlignment) &
+        (Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify))
         return;
     const QFontMetrics& metrics = item.fontMetrics;
     for (const auto& [start, length] : highlighter_(column, shown)) {
         const int left = metrics.horizontalAdvance(shown.left(start));
         const int width = metrics.horizontalAdvance(shown.mid(start, length));
+        // On a selected row the text is light: a darker mark keeps it legible.
         painter->fillRect(
             QRect(textRect.left() + left, textRect.top() + 1, width, textRect.height() - 2),
-            QColor(255, 230, 100));
+            item.state & QStyle::State_Selected ? QColor(176, 112, 0) : QColor(255, 230, 100));
     }
 }

@@ -147,8 +147,20 @@ private slots:
         QCOMPARE(spans[0], (std::pair<qsizetype, qsizetype>(0, 2)));
         QVERIFY(delegate->CurrentHighlighter()(5, QStringLiteral("ロビ"))
                     .isEmpty()); // the index column
+        // Drawn: the mark's colour stands in the grid's cells.
+        const auto marked = [&] {
+            const QImage shot = f.StringGrid1->viewport()->grab().toImage();
+            int count = 0;
+            for (int y = 0; y < shot.height(); ++y) {
+                for (int x = 0; x < shot.width(); ++x)
+                    count += shot.pixelColor(x, y) == QColor(255, 230, 100);
+            }
+            return count;
+        };
+        QTRY_VERIFY(marked() > 20);
         f.FindBar1->Close();
         QTRY_VERIFY(!delegate->CurrentHighlighter());
+        QTRY_COMPARE(marked(), 0);
     }
 
     // A found record is changed and saved; the list stays found. A record

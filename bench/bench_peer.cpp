@@ -331,57 +331,53 @@ QStringList SearchSteps() {
     return steps;
 }
 
-void BM_Fretmara_Search_Warm(benchmark::State& state) {
+// Times each step typed into a list that is shown: show(text) filters and
+// repaints, and returns the rows shown.
+template <typename Show>
+void TimeSearchSteps(benchmark::State& state, const std::string& side, Show show) {
     const int records = static_cast<int>(state.range(0));
-    ScoreList list(FolderFor(records));
+    const QStringList steps = SearchSteps();
+    std::vector<double> times;
+    double rows = 0;
+    int next = 0;
+    for (auto _ : state) {
+        const QString typed = steps[next++ % steps.size()];
+        const auto start = std::chrono::steady_clock::now();
+        rows += show(typed);
+        const double ms = MillisecondsSince(start);
+        state.SetIterationTime(ms / 1000.0);
+        times.push_back(ms);
+    }
+    CountTimes(state, times);
+    state.counters["rows"] = rows / static_cast<double>(times.size());
+    (side == "peer" ? peerMs : fretmaraMs)["search"][records] = Median(times);
+    if (side == "peer" && fretmaraMs["search"].count(records))
+        state.counters["peer_over_fretmara"] = Median(times) / fretmaraMs["search"][records];
+}
+
+void BM_Fretmara_Search_Warm(benchmark::State& state) {
+    ScoreList list(FolderFor(static_cast<int>(state.range(0))));
     list.LoadOrCreateCatalogue();
     auto grid = FretmaraGrid();
     ShowRows(*grid, ComputeCatalogueView(list, false, 0, {}));
     QApplication::processEvents();
-    const QStringList steps = SearchSteps();
-    std::vector<double> times;
-    double rows = 0;
-    int next = 0;
-    for (auto _ : state) {
-        const QString typed = steps[next++ % steps.size()];
-        const auto start = std::chrono::steady_clock::now();
+    TimeSearchSteps(state, "fretmara", [&](const QString& typed) {
         ShowRows(*grid, ComputeCatalogueView(list, false, 0, {}, SearchQuery(typed, false)));
         QApplication::processEvents();
-        const double ms = MillisecondsSince(start);
-        state.SetIterationTime(ms / 1000.0);
-        times.push_back(ms);
-        rows += grid->RowCount() - 1;
-    }
-    CountTimes(state, times);
-    state.counters["rows"] = rows / static_cast<double>(times.size());
-    fretmaraMs["search"][records] = Median(times);
+        return grid->RowCount() - 1;
+    });
 }
 
 void BM_Peer_Search_Warm(benchmark::State& state) {
-    const int records = static_cast<int>(state.range(0));
-    Peer peer(FolderFor(records));
+    Peer peer(FolderFor(static_cast<int>(state.range(0))));
     auto table = PeerTable();
     table->setModel(&peer.proxy);
     QApplication::processEvents();
-    const QStringList steps = SearchSteps();
-    std::vector<double> times;
-    double rows = 0;
-    int next = 0;
-    for (auto _ : state) {
-        const QString typed = steps[next++ % steps.size()];
-        const auto start = std::chrono::steady_clock::now();
+    TimeSearchSteps(state, "peer", [&](const QString& typed) {
         peer.proxy.SetSearch(typed);
         QApplication::processEvents();
-        const double ms = MillisecondsSince(start);
-        state.SetIterationTime(ms / 1000.0);
-        times.push_back(ms);
-        rows += peer.proxy.rowCount();
-    }
-    CountTimes(state, times);
-    state.counters["rows"] = rows / static_cast<double>(times.size());
-    peerMs["search"][records] = Median(times);
-    if (fretmaraMs["search"].count(records))
-        state.counters["peer_over_fretmara"] = Median(times) / fretmaraMs["search"][records];
+        return peer.proxy.rowCount();
+    });
 }
 
 // The search texts alone, made on both cores as the load makes them: their

@@ -84,6 +84,13 @@ void Settle(Computer& a, Computer& b) {
     b.Reconcile();
 }
 
+// Both computers read the catalogue and see each other's journals.
+void StartBoth(Computer& a, Computer& b) {
+    a.list->LoadOrCreateCatalogue();
+    b.list->LoadOrCreateCatalogue();
+    Settle(a, b);
+}
+
 } // namespace
 
 class tst_CatalogueJournal : public QObject {
@@ -226,9 +233,7 @@ void tst_CatalogueJournal::journalsShrinkOnceBothHaveSeen() {
     QTemporaryDir root;
     Computer a(root.path(), kA);
     Computer b(root.path(), kB);
-    a.list->LoadOrCreateCatalogue();
-    b.list->LoadOrCreateCatalogue();
-    Settle(a, b);
+    StartBoth(a, b);
     for (int i = 0; i < 20; ++i) {
         a.Save(CatalogueChange::Kind::Add, {}, "a" + QByteArray::number(i));
         b.Save(CatalogueChange::Kind::Add, {}, "b" + QByteArray::number(i));
@@ -269,9 +274,7 @@ void tst_CatalogueJournal::aRestoreIsNotUndone() {
     Computer a(root.path(), kA);
     Computer b(root.path(), kB);
     QVERIFY(TestFiles::WriteBytes(a.Catalogue(), "r\r\n"));
-    a.list->LoadOrCreateCatalogue();
-    b.list->LoadOrCreateCatalogue();
-    Settle(a, b);
+    StartBoth(a, b);
     a.Save(CatalogueChange::Kind::Add, {}, "x"); // the version kept holds only r
     b.Save(CatalogueChange::Kind::Add, {}, "b");
     Carry(b, a, false); // only B's journal has come
@@ -292,9 +295,7 @@ void tst_CatalogueJournal::randomSessionsLoseNothing() {
         QTemporaryDir root;
         Computer a(root.path(), kA);
         Computer b(root.path(), kB);
-        a.list->LoadOrCreateCatalogue();
-        b.list->LoadOrCreateCatalogue();
-        Settle(a, b);
+        StartBoth(a, b);
         QSet<QByteArray> live;
         QSet<QByteArray> gone;
         int made = 0;

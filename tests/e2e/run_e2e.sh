@@ -334,7 +334,7 @@ check_list() { named '楽譜の確認'; }
 folder_chooser() { named '見つからない楽譜を探すフォルダー'; }
 xdotool windowactivate --sync "$wid" key alt+f
 wait_until "no file menu" popup_open
-xdotool key Down Return
+xdotool key Down Down Return
 wait_for check_list "list of missing scores"
 shot windows-missing
 xdotool windowactivate --sync "$found" key alt+n

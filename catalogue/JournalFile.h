@@ -31,6 +31,8 @@ public:
         CatalogueChange::Kind kind = CatalogueChange::Kind::Add;
         QString before; // Replace, Delete
         QString after;  // Add, Replace
+
+        bool operator==(const Entry&) const = default;
     };
 
     qint64 next = 1;
@@ -44,8 +46,3 @@ public:
 
     bool operator==(const JournalFile&) const = default;
 };
-
-inline bool operator==(const JournalFile::Entry& a, const JournalFile::Entry& b) {
-    return a.number == b.number && a.timeMs == b.timeMs && a.kind == b.kind &&
-           a.before == b.before && a.after == b.after;
-}

@@ -195,9 +195,7 @@ QList<CatalogueChange> CatalogueJournal::Reconcile(const QList<QByteArray>& line
         CatalogueChange change;
         change.kind = entry.kind;
         try {
-            if (entry.kind == CatalogueChange::Kind::Replace)
-                change.oldLine = codec.Encode(Origin(entry, holds));
-            else if (entry.kind == CatalogueChange::Kind::Delete)
+            if (entry.kind != CatalogueChange::Kind::Add)
                 change.oldLine = codec.Encode(Origin(entry, holds));
             if (entry.kind != CatalogueChange::Kind::Delete)
                 change.newLine = codec.Encode(entry.after);

@@ -45,7 +45,6 @@ public:
     void SetComputer(QString computer) { computer_ = std::move(computer); }
     void SetClock(std::function<qint64()> nowMs) { nowMs_ = std::move(nowMs); }
     const QString& Computer() const { return computer_; }
-    const QString& Folder() const { return folder_; }
     QString PathOf(const QString& computer) const;
 
     // Reads every computer's journal again.

@@ -37,12 +37,6 @@ public:
     // Per row, the head of its artist for the artist filter.
     const std::vector<quint32>& ArtistHeads() const { return heads_; }
     const QList<ArtistGroup>& Groups() const { return tree_.Groups(); }
-    // Per row, its text as the find bar searches it (SearchKey), made when
-    // the row is read: a keystroke in the find bar only compares.
-    const std::vector<QString>& SearchKeys() {
-        TakeKeys();
-        return keys_;
-    }
     // The rows (in order) whose search text search matches. A keystroke
     // that narrows the last search (SearchQuery::Widens) tests only the
     // rows that one matched; a large first test runs on both cores.

@@ -12,6 +12,8 @@
 #include <mutex>
 #include <shared_mutex>
 #include <sys/mman.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -29,9 +31,11 @@ MeCab::Tagger* Tagger() {
 }
 
 // How many runs were read since the dictionary's pages were last given
-// back: often enough to keep them few while a catalogue is read.
+// back: a single reading touches hundreds of its pages, and a few hundred
+// readings most of what a catalogue's names need; the pages read again
+// after a release are minor faults, cheap beside the readings.
 std::atomic<int> readSinceRelease{0};
-constexpr int kReleaseEvery = 512;
+constexpr int kReleaseEvery = 64;
 
 // The readings of the runs read so far, shared by the threads.
 struct KnownRuns {
@@ -112,27 +116,35 @@ QString KanjiReadings::Of(const QString& text) {
 }
 
 void KanjiReadings::ReleaseDictionary() {
-    MeCab::Model* model = Model();
-    if (!model || !model->dictionary_info())
-        return;
     // The dictionary's files are mapped read-only: their pages can be
-    // dropped and read back from the file at any time.
-    const QByteArray folder = QFileInfo(QFile::decodeName(model->dictionary_info()->filename))
-                                  .absolutePath()
-                                  .toLocal8Bit();
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly))
-        return;
-    for (const QByteArray& line : maps.readAll().split('\n')) {
-        // "start-end perms offset dev inode path"
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() < 6 || !fields[5].startsWith(folder + '/') || fields[1].contains('w'))
-            continue;
-        const QList<QByteArray> range = fields[0].split('-');
-        bool ok = false;
-        const quintptr start = range.value(0).toULongLong(&ok, 16);
-        const quintptr end = ok ? range.value(1).toULongLong(&ok, 16) : 0;
-        if (ok && end > start)
-            ::madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
-    }
+    // dropped and read back from the file at any time. Their ranges are
+    // found once; the maps name the folder with its links resolved
+    // (Debian's is an alternatives link).
+    static const std::vector<std::pair<quintptr, quintptr>> ranges = [] {
+        std::vector<std::pair<quintptr, quintptr>> found;
+        MeCab::Model* model = Model();
+        if (!model || !model->dictionary_info())
+            return found;
+        const QByteArray folder = QFileInfo(QFile::decodeName(model->dictionary_info()->filename))
+                                      .canonicalPath()
+                                      .toLocal8Bit();
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        if (folder.isEmpty() || !maps.open(QIODevice::ReadOnly))
+            return found;
+        for (const QByteArray& line : maps.readAll().split('\n')) {
+            // "start-end perms offset dev inode path"
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() < 6 || !fields[5].startsWith(folder + '/') || fields[1].contains('w'))
+                continue;
+            const QList<QByteArray> range = fields[0].split('-');
+            bool ok = false;
+            const quintptr start = range.value(0).toULongLong(&ok, 16);
+            const quintptr end = ok ? range.value(1).toULongLong(&ok, 16) : 0;
+            if (ok && end > start)
+                found.emplace_back(start, end);
+        }
+        return found;
+    }();
+    for (const auto& [start, end] : ranges)
+        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
 }

@@ -32,8 +32,8 @@
 #include <catalogue/ScoreList.h>
 #include <catalogue/SearchKey.h>
 #include <catalogue/SearchQuery.h>
+#include <catalogue/SearchTexts.h>
 #include <catalogue/ShiftJisCodec.h>
-#include <core/SplitWork.h>
 #include <forms/TStringGrid.h>
 
 #include <QApplication>
@@ -380,8 +380,8 @@ void BM_Peer_Search_Warm(benchmark::State& state) {
     });
 }
 
-// The search texts alone, made on both cores as the load makes them: their
-// share of the load, and the memory they hold.
+// The search texts alone, made on one thread as the load makes them beside
+// the first view: their share of the load, and the memory they hold.
 void BM_Fretmara_SearchKeys(benchmark::State& state) {
     const int records = static_cast<int>(state.range(0));
     ScoreList list(FolderFor(records));
@@ -391,18 +391,15 @@ void BM_Fretmara_SearchKeys(benchmark::State& state) {
     std::vector<double> times;
     double bytes = 0;
     for (auto _ : state) {
-        std::vector<QString> keys(static_cast<size_t>(rows.size()));
+        SearchTexts keys;
         const auto start = std::chrono::steady_clock::now();
-        SplitWork::Run(keys.size(), 1024, [&](size_t, size_t from, size_t to) {
-            for (size_t r = from; r < to; ++r)
-                keys[r] = SearchKey::OfRow(rows[static_cast<qsizetype>(r)], TextEncoding::ShiftJis);
-        });
+        keys.Reserve(static_cast<size_t>(rows.size()), rows.size() * 48);
+        for (const ListRow& row : rows)
+            keys.Append(SearchKey::OfRow(row, TextEncoding::ShiftJis));
         const double ms = MillisecondsSince(start);
         state.SetIterationTime(ms / 1000.0);
         times.push_back(ms);
-        bytes = 0;
-        for (const QString& key : keys) // characters, and the string's block header
-            bytes += double(key.capacity()) * 2 + 16 + sizeof(QString);
+        bytes = double(keys.Bytes());
     }
     CountTimes(state, times);
     state.counters["MB"] = bytes / 1e6;

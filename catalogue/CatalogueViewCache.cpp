@@ -7,6 +7,7 @@
 #include "LinePrefetch.h"
 #include "LinesDiff.h"
 #include "RecordLine.h"
+#include "SearchFolding.h"
 #include "SearchKey.h"
 #include <core/HeapReuse.h>
 #include <core/SplitWork.h>
@@ -57,31 +58,39 @@ const std::vector<qint32>& CatalogueViewCache::SearchMatches(const SearchQuery& 
     TakeKeys();
     if (lastSearch_ && *lastSearch_ == search)
         return lastMatches_;
-    if (search.Paths() && pathKeys_.size() != keys_.size()) {
-        pathKeys_.resize(keys_.size());
-        SplitWork::Run(pathKeys_.size(), 1024, [this](size_t, size_t from, size_t to) {
-            for (size_t r = from; r < to; ++r)
-                pathKeys_[r] = SearchKey::PathOfRow(rows_[static_cast<qsizetype>(r)], encoding_);
-        });
+    if (search.Paths() && pathKeys_.Size() != keys_.Size()) {
+        std::array<SearchTexts, SplitWork::kParts> parts;
+        SplitWork::Run(
+            static_cast<size_t>(rows_.size()), 1024, [&](size_t part, size_t from, size_t to) {
+                for (size_t r = from; r < to; ++r)
+                    parts[part].Append(
+                        SearchKey::PathOfRow(rows_[static_cast<qsizetype>(r)], encoding_));
+            });
+        pathKeys_.Clear();
+        for (const SearchTexts& part : parts)
+            pathKeys_.Append(part);
     }
-    static const QString none;
-    std::vector<qint32> candidates;
-    const bool narrowing = lastSearch_ && lastSearch_->Widens(search);
-    if (narrowing)
+    // A keystroke that narrows the last search to a few rows tests only
+    // them; any other looks through all the texts at once.
+    const bool narrowing =
+        lastSearch_ && lastSearch_->Widens(search) && lastMatches_.size() < keys_.Size() / 8;
+    if (!narrowing) {
+        lastMatches_ = search.MatchingRows(keys_, pathKeys_);
+    } else {
+        std::vector<qint32> candidates;
         candidates.swap(lastMatches_);
-    const size_t count = narrowing ? candidates.size() : keys_.size();
-    const auto rowAt = [&](size_t i) { return narrowing ? candidates[i] : static_cast<qint32>(i); };
-    std::array<std::vector<qint32>, SplitWork::kParts> found;
-    SplitWork::Run(count, 16384, [&](size_t part, size_t from, size_t to) {
-        for (size_t i = from; i < to; ++i) {
-            const qint32 r = rowAt(i);
-            const auto at = static_cast<size_t>(r);
-            if (search.Matches(keys_[at], search.Paths() ? pathKeys_[at] : none))
-                found[part].push_back(r);
-        }
-    });
-    lastMatches_ = std::move(found[0]);
-    lastMatches_.insert(lastMatches_.end(), found[1].begin(), found[1].end());
+        std::array<std::vector<qint32>, SplitWork::kParts> found;
+        SplitWork::Run(candidates.size(), 16384, [&](size_t part, size_t from, size_t to) {
+            for (size_t i = from; i < to; ++i) {
+                const auto r = static_cast<size_t>(candidates[i]);
+                if (search.Matches(keys_.At(r),
+                                   search.Paths() ? pathKeys_.At(r).fields : QStringView()))
+                    found[part].push_back(candidates[i]);
+            }
+        });
+        lastMatches_ = std::move(found[0]);
+        lastMatches_.insert(lastMatches_.end(), found[1].begin(), found[1].end());
+    }
     lastSearch_ = search;
     return lastMatches_;
 }
@@ -117,8 +126,8 @@ void CatalogueViewCache::Rebuild(const QList<QByteArray>& lines, CatalogueCollat
     if (keysAhead_.valid())
         keysAhead_.wait(); // its rows are about to go; what it made is of no use
     keysAhead_ = {};
-    keys_.clear();
-    pathKeys_.clear();
+    keys_.Clear();
+    pathKeys_.Clear();
     lineOfRow_.clear();
     MakeRoom(lines.size());
     ListRow row;
@@ -139,11 +148,16 @@ void CatalogueViewCache::Rebuild(const QList<QByteArray>& lines, CatalogueCollat
     // shared copy of the rows, which an edit here detaches from; the
     // first search or edit waits for it.
     keysAhead_ = std::async(std::launch::async, [rows = rows_, encoding = encoding_] {
-        std::vector<QString> keys;
-        keys.reserve(static_cast<size_t>(rows.size()));
+        SearchTexts keys;
+        // About what a record's fields hold: one block, seldom grown.
+        keys.Reserve(static_cast<size_t>(rows.size()), rows.size() * 48);
         for (const ListRow& row : rows)
-            keys.push_back(SearchKey::OfRow(row, encoding));
+            keys.Append(SearchKey::OfRow(row, encoding));
         KanjiReadings::ReleaseDictionary();
+        // The rules that read Latin letters as kana are compiled on first
+        // use, once for all threads: here rather than on the first Latin
+        // letter typed.
+        SearchFolding::FromRomaji(QStringLiteral("a"));
         return keys;
     });
     tree_.Build(rows_, lines, lineOfRow_, collator);
@@ -172,9 +186,9 @@ bool CatalogueViewCache::Apply(const QList<QByteArray>& lines, CatalogueCollator
         rows_.remove(r);
         codes_.erase(codes_.begin() + r);
         heads_.erase(heads_.begin() + r);
-        keys_.erase(keys_.begin() + r);
-        if (!pathKeys_.empty())
-            pathKeys_.erase(pathKeys_.begin() + r);
+        keys_.Erase(static_cast<size_t>(r));
+        if (!pathKeys_.IsEmpty())
+            pathKeys_.Erase(static_cast<size_t>(r));
         lineOfRow_.erase(at);
     }
     const std::vector<qint32>& added = diff->Added();
@@ -208,9 +222,9 @@ bool CatalogueViewCache::Apply(const QList<QByteArray>& lines, CatalogueCollator
         lineOfRow_.insert(at, i);
         codes_.insert(codes_.begin() + r, code);
         heads_.insert(heads_.begin() + r, head);
-        keys_.insert(keys_.begin() + r, SearchKey::OfRow(row, encoding_));
-        if (!pathKeys_.empty())
-            pathKeys_.insert(pathKeys_.begin() + r, SearchKey::PathOfRow(row, encoding_));
+        keys_.Insert(static_cast<size_t>(r), SearchKey::OfRow(row, encoding_));
+        if (!pathKeys_.IsEmpty())
+            pathKeys_.Insert(static_cast<size_t>(r), SearchKey::PathOfRow(row, encoding_));
         rows_.insert(r, std::move(row));
     }
     // Each earlier row's new number, for the tree.

@@ -4,6 +4,7 @@
 #include "CatalogueView.h"
 #include "IndexTexts.h"
 #include "SearchQuery.h"
+#include "SearchTexts.h"
 
 #include <core/TextEncoding.h>
 
@@ -64,11 +65,11 @@ private:
     std::vector<quint32> heads_;
     // Waits for the search texts being made beside the first view.
     void TakeKeys();
-    std::future<std::vector<QString>> keysAhead_;
-    std::vector<QString> keys_;
+    std::future<SearchTexts> keysAhead_;
+    SearchTexts keys_;
     // Per row, its path's search text, made the first time a search asks
     // for paths and kept up to date from then on; empty until then.
-    std::vector<QString> pathKeys_;
+    SearchTexts pathKeys_;
     // The last search over these rows and the rows it matched.
     std::optional<SearchQuery> lastSearch_;
     std::vector<qint32> lastMatches_;

@@ -27,8 +27,8 @@ ArtistParts PartsOf(QStringView artist) {
     return parts;
 }
 
-QString Compose(const ArtistParts& artist, QStringView title, QStringView memo) {
-    // Made in a buffer of the thread's, then copied once at its size.
+// Made in a buffer of the thread's, valid until its next call.
+QStringView Compose(const ArtistParts& artist, QStringView title, QStringView memo) {
     thread_local QString key;
     key.clear();
     key += artist.kana;
@@ -43,13 +43,13 @@ QString Compose(const ArtistParts& artist, QStringView title, QStringView memo) 
     const QString readings = KanjiReadings::OfRuns(title, SearchKey::kField);
     if (!readings.isEmpty())
         key += SearchFolding::Loose(readings);
-    return QString(key.constData(), key.size());
+    return key;
 }
 
 } // namespace
 
 QString SearchKey::Of(QStringView artist, QStringView title, QStringView memo) {
-    return Compose(PartsOf(artist), title, memo);
+    return Compose(PartsOf(artist), title, memo).toString();
 }
 
 QString SearchKey::OfPath(QStringView path) {
@@ -58,7 +58,7 @@ QString SearchKey::OfPath(QStringView path) {
     return key;
 }
 
-QString SearchKey::OfRow(const ListRow& row, TextEncoding encoding) {
+QStringView SearchKey::OfRow(const ListRow& row, TextEncoding encoding) {
     thread_local QHash<QByteArray, ArtistParts> artists;
     thread_local TextEncoding artistsEncoding = encoding;
     if (artistsEncoding != encoding || artists.size() >= 65536) {
@@ -79,10 +79,13 @@ QString SearchKey::OfRow(const ListRow& row, TextEncoding encoding) {
     return Compose(*artist, fields[1], fields[2]);
 }
 
-QString SearchKey::PathOfRow(const ListRow& row, TextEncoding encoding) {
+QStringView SearchKey::PathOfRow(const ListRow& row, TextEncoding encoding) {
     thread_local std::u16string path;
+    thread_local QString key;
     TextCodec(encoding).DecodeInto(row[3], path);
-    return OfPath(path);
+    key.clear();
+    SearchFolding::AppendKana(key, path);
+    return key;
 }
 
 SearchKey::Sections SearchKey::Split(const QString& key) {

@@ -20,9 +20,10 @@ public:
 
     static QString Of(QStringView artist, QStringView title, QStringView memo);
     static QString OfPath(QStringView path);
-    // The same of a list row, its fields in that encoding.
-    static QString OfRow(const ListRow& row, TextEncoding encoding);
-    static QString PathOfRow(const ListRow& row, TextEncoding encoding);
+    // The same of a list row, its fields in that encoding; made in a buffer
+    // of the thread's, valid until the thread's next call.
+    static QStringView OfRow(const ListRow& row, TextEncoding encoding);
+    static QStringView PathOfRow(const ListRow& row, TextEncoding encoding);
 
     struct Sections {
         QStringView fields;

@@ -7,7 +7,11 @@
 
 SearchQuery::SearchQuery(const QString& text, bool paths) : text_(text), paths_(paths) {
     static const QRegularExpression blanks(QStringLiteral("[\\s\\x{3000}]+"));
-    for (const QString& typed : text.split(blanks, Qt::SkipEmptyParts)) {
+    // Control characters (pasted) never match, and would be taken for the
+    // search texts' own separators.
+    QString clean = text;
+    clean.removeIf([](QChar c) { return c.category() == QChar::Other_Control && !c.isSpace(); });
+    for (const QString& typed : clean.split(blanks, Qt::SkipEmptyParts)) {
         Word word;
         word.typed = typed;
         word.kana = SearchFolding::Kana(typed);
@@ -23,32 +27,76 @@ SearchQuery::SearchQuery(const QString& text, bool paths) : text_(text), paths_(
     }
 }
 
-bool SearchQuery::Matches(const QString& key, const QString& path) const {
-    const SearchKey::Sections sections = SearchKey::Split(key);
+namespace {
+
+// Whether section holds form: the texts are short, where a plain loop
+// beats a general search's set-up.
+bool Holds(QStringView section, const QString& form) {
+    if (form.isEmpty() || form.size() > section.size())
+        return false;
+    const QChar first = form.front();
+    const auto last = section.end() - form.size() + 1;
+    for (auto at = section.begin(); at != last; ++at) {
+        if (*at == first && std::equal(form.begin() + 1, form.end(), at + 1))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool SearchQuery::Matches(SearchKey::Sections key, QStringView path) const {
     for (const Word& word : words_) {
-        const auto in = [&](QStringView section, const QString& form) {
-            return !form.isEmpty() && section.contains(form);
-        };
-        const bool found = in(sections.fields, word.kana) || in(sections.fields, word.romaji) ||
-                           in(sections.readings, word.loose) ||
-                           in(sections.readings, word.looseRomaji) ||
-                           (paths_ && (in(path, word.kana) || in(path, word.romaji)));
+        const bool found = Holds(key.fields, word.kana) || Holds(key.fields, word.romaji) ||
+                           Holds(key.readings, word.loose) ||
+                           Holds(key.readings, word.looseRomaji) ||
+                           (paths_ && (Holds(path, word.kana) || Holds(path, word.romaji)));
         if (!found)
             return false;
     }
     return true;
 }
 
+std::vector<qint32> SearchQuery::MatchingRows(const SearchTexts& keys,
+                                              const SearchTexts& paths) const {
+    const size_t count = keys.Size();
+    std::vector<quint8> all(count, 1);
+    std::vector<quint8> word(count);
+    for (const Word& w : words_) {
+        std::fill(word.begin(), word.end(), 0);
+        const SearchTexts::Sought inKeys[] = {
+            {w.kana, false}, {w.romaji, false}, {w.loose, true}, {w.looseRomaji, true}};
+        keys.Mark(inKeys, word);
+        if (paths_ && paths.Size() == count)
+            paths.Mark(std::span(inKeys).first(2), word);
+        for (size_t r = 0; r < count; ++r)
+            all[r] &= word[r];
+    }
+    std::vector<qint32> rows;
+    for (size_t r = 0; r < count; ++r) {
+        if (all[r])
+            rows.push_back(static_cast<qint32>(r));
+    }
+    return rows;
+}
+
 bool SearchQuery::Widens(const SearchQuery& narrower) const {
     if (paths_ != narrower.paths_ || words_.size() > narrower.words_.size())
         return false;
+    // A text that holds the narrower form holds the wider one it holds.
+    const auto covered = [](const QString& narrowerForm, const QString& a, const QString& b) {
+        return narrowerForm.isEmpty() || (!a.isEmpty() && narrowerForm.contains(a)) ||
+               (!b.isEmpty() && narrowerForm.contains(b));
+    };
     for (qsizetype i = 0; i < words_.size(); ++i) {
-        // Folding a longer text can change its start (a Latin spelling
-        // read as other kana): only the exact typed text tells.
-        if (!narrower.words_[i].typed.contains(words_[i].typed) ||
-            !narrower.words_[i].kana.contains(words_[i].kana))
-            return false;
-        if (!words_[i].romaji.isEmpty() || !narrower.words_[i].romaji.isEmpty())
+        const Word& wide = words_[i];
+        const Word& narrow = narrower.words_[i];
+        // The fields (and the path) are compared with kana and romaji, the
+        // readings with their loose forms.
+        if (!covered(narrow.kana, wide.kana, wide.romaji) ||
+            !covered(narrow.romaji, wide.kana, wide.romaji) ||
+            !covered(narrow.loose, wide.loose, wide.looseRomaji) ||
+            !covered(narrow.looseRomaji, wide.loose, wide.looseRomaji))
             return false;
     }
     return true;

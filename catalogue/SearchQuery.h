@@ -1,9 +1,13 @@
 #pragma once
 
+#include "SearchKey.h"
+#include "SearchTexts.h"
+
 #include <QList>
 #include <QString>
 
 #include <utility>
+#include <vector>
 
 // What the user typed in the find bar: words separated by blanks, each of
 // which must match some field of a record (SearchKey) as typed, in kana
@@ -17,11 +21,15 @@ public:
     bool IsEmpty() const { return words_.isEmpty(); }
     const QString& Text() const { return text_; }
     bool Paths() const { return paths_; }
-    // key: the record's SearchKey; path: its path's (SearchKey::OfPath),
-    // read only when paths are searched.
-    bool Matches(const QString& key, const QString& path = {}) const;
-    // Whether every record this query passes, the narrower one passes only
-    // among them: each of its words holds the same word of this one.
+    // key: the sections of the record's SearchKey; path: its path's
+    // (SearchKey::OfPath), read only when paths are searched.
+    bool Matches(SearchKey::Sections key, QStringView path = {}) const;
+    // The rows whose texts (and paths, when searched) match, in order: each
+    // form of each word looked for once through all the texts.
+    std::vector<qint32> MatchingRows(const SearchTexts& keys, const SearchTexts& paths) const;
+    // Whether every record the narrower query passes, this one passes too:
+    // each form of each of its words holds a form of this one's word that
+    // is compared with the same section.
     bool Widens(const SearchQuery& narrower) const;
 
     // Where in a shown text (a cell) the words match, as (start, length)

@@ -6,6 +6,7 @@
 #include <catalogue/SearchFolding.h>
 #include <catalogue/SearchKey.h>
 #include <catalogue/SearchQuery.h>
+#include <catalogue/SearchTexts.h>
 
 #include <QtTest>
 
@@ -18,6 +19,8 @@ private slots:
     void spans_data();
     void spans();
     void widens();
+    void narrowingKeepsEveryMatch();
+    void textsAgainstStrings();
 };
 
 void tst_Search::matches_data() {
@@ -85,7 +88,7 @@ void tst_Search::matches() {
     QFETCH(bool, found);
     const QString key = SearchKey::Of(artist, title, memo);
     const QString path = SearchKey::OfPath(QStringLiteral("/home/u/scores/a.pdf"));
-    QCOMPARE(SearchQuery(typed, paths).Matches(key, path), found);
+    QCOMPARE(SearchQuery(typed, paths).Matches(SearchKey::Split(key), path), found);
 }
 
 void tst_Search::spans_data() {
@@ -140,6 +143,128 @@ void tst_Search::widens() {
     // Latin letters read as kana change as more are typed ("s" alone, "su").
     QVERIFY(
         !SearchQuery(QStringLiteral("s"), false).Widens(SearchQuery(QStringLiteral("su"), false)));
+}
+
+// Records of every kind the rules read (kana, Latin, kanji with readings),
+// and what a user types on the way to a word: each query that Widens()
+// another matches every record that one does, and a pass through all the
+// texts at once finds what testing each record finds.
+void tst_Search::narrowingKeepsEveryMatch() {
+    const QList<QStringList> records{
+        {"スピッツ", "ロビンソン", "カポ2"},  {"米津玄師", "Lemon", ""},
+        {"ナンバーガール", "透明少女", "n"},  {"中島みゆき", "時代", "夜空"},
+        {"Neil Young", "Harvest Moon", "na"}, {"ｶﾀｶﾅ", "ＡＢＣ", "ちび"},
+    };
+    SearchTexts keys;
+    SearchTexts paths;
+    for (const QStringList& record : records) {
+        keys.Append(SearchKey::Of(record[0], record[1], record[2]));
+        paths.Append(SearchKey::OfPath(QStringLiteral("/home/u/") + record[1] + ".pdf"));
+    }
+    QStringList typed;
+    for (const char* word : {"supittsu", "robinson", "nanba", "yozora", "yonezu", "ロビン",
+                             "ろびん", "kapo 2", "よねづ", "tibi", "harvest moon", "ナンバー ガ"}) {
+        const QString text = QString::fromUtf8(word);
+        for (qsizetype n = 1; n <= text.size(); ++n)
+            typed.append(text.left(n));
+    }
+    int widened = 0;
+    for (const bool withPaths : {false, true}) {
+        for (const QString& wide : typed) {
+            const SearchQuery wider(wide, withPaths);
+            std::vector<qint32> each;
+            for (size_t r = 0; r < keys.Size(); ++r) {
+                if (wider.Matches(keys.At(r), paths.At(r).fields))
+                    each.push_back(static_cast<qint32>(r));
+            }
+            QCOMPARE(wider.MatchingRows(keys, paths), each);
+            for (const QString& narrow : typed) {
+                const SearchQuery narrower(narrow, withPaths);
+                if (!wider.Widens(narrower))
+                    continue;
+                ++widened;
+                for (size_t r = 0; r < keys.Size(); ++r) {
+                    if (narrower.Matches(keys.At(r), paths.At(r).fields) &&
+                        !wider.Matches(keys.At(r), paths.At(r).fields))
+                        QFAIL(qPrintable(QStringLiteral("%1 widens %2 but misses record %3")
+                                             .arg(wide, narrow)
+                                             .arg(r)));
+                }
+            }
+        }
+    }
+    // Romaji typed letter by letter narrows once a syllable is whole.
+    QVERIFY(SearchQuery(QStringLiteral("yoz"), false)
+                .Widens(SearchQuery(QStringLiteral("yozo"), false)));
+    QVERIFY(widened > 100);
+}
+
+// The block of texts as rows are appended, inserted and erased in any
+// order (and left-over text dropped), against a list of strings: each
+// row's sections, and the rows a pass through the block marks.
+void tst_Search::textsAgainstStrings() {
+    QRandomGenerator random(30);
+    const QStringList pieces{"ろびん", "すぴ", "ab", "b", "かぽ", "a", "ン"};
+    const auto text = [&] {
+        QString made;
+        for (int field = 0; field < 3; ++field) {
+            if (field > 0)
+                made += SearchKey::kField;
+            for (int n = random.bounded(3); n > 0; --n)
+                made += pieces[random.bounded(pieces.size())];
+        }
+        if (random.bounded(2) == 0)
+            made += SearchKey::kSection + pieces[random.bounded(pieces.size())];
+        return made;
+    };
+    SearchTexts texts;
+    std::vector<QString> model;
+    for (int step = 0; step < 4000; ++step) {
+        // Growing first, then mostly erasing, so that left-over text is
+        // dropped on the way.
+        const int action = random.bounded(10) + (step < 2000 ? 0 : 4);
+        if (action < 3 || model.empty()) {
+            model.push_back(text());
+            texts.Append(model.back());
+        } else if (action < 6) {
+            const auto row = static_cast<size_t>(random.bounded(int(model.size()) + 1));
+            model.insert(model.begin() + static_cast<std::ptrdiff_t>(row), text());
+            texts.Insert(row, model[row]);
+        } else if (action == 6) {
+            SearchTexts more;
+            for (int n = 0; n < 3; ++n) {
+                model.push_back(text());
+                more.Append(model.back());
+            }
+            texts.Append(more);
+        } else {
+            const auto row = static_cast<size_t>(random.bounded(int(model.size())));
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(row));
+            texts.Erase(row);
+        }
+        if (step % 97 != 0)
+            continue;
+        QCOMPARE(texts.Size(), model.size());
+        const QStringList needles{"ろ", "びん", "a", "ab", "ba", "すぴか", "ンろ"};
+        for (qsizetype n = 0; n < needles.size(); ++n) {
+            // One text, or two looked for in different sections at once.
+            const SearchTexts::Sought sought[] = {{needles[n], n % 2 == 1},
+                                                  {needles[(n + 3) % needles.size()], n % 3 == 0}};
+            const auto one = std::span(sought).first(n % 2 == 0 ? 1 : 2);
+            std::vector<quint8> marks(model.size());
+            texts.Mark(one, marks);
+            for (size_t r = 0; r < model.size(); ++r) {
+                const SearchKey::Sections expected = SearchKey::Split(model[r]);
+                const SearchKey::Sections stored = texts.At(r);
+                QCOMPARE(stored.fields, expected.fields);
+                QCOMPARE(stored.readings, expected.readings);
+                bool found = false;
+                for (const SearchTexts::Sought& s : one)
+                    found |= (s.readings ? expected.readings : expected.fields).contains(s.text);
+                QCOMPARE(bool(marks[r]), found);
+            }
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Search)

@@ -51,13 +51,13 @@ void CatalogueViewCache::Update(const QList<QByteArray>& lines, quint64 version,
     lines_ = lines;
     version_ = version;
     valid_ = true;
-    lastSearch_.reset();
+    recentSearches_.Clear();
 }
 
 const std::vector<qint32>& CatalogueViewCache::SearchMatches(const SearchQuery& search) {
     TakeKeys();
-    if (lastSearch_ && *lastSearch_ == search)
-        return lastMatches_;
+    if (const std::vector<qint32>* rows = recentSearches_.Find(search))
+        return *rows;
     if (search.Paths() && pathKeys_.Size() != keys_.Size()) {
         std::array<SearchTexts, SplitWork::kParts> parts;
         SplitWork::Run(
@@ -70,29 +70,26 @@ const std::vector<qint32>& CatalogueViewCache::SearchMatches(const SearchQuery& 
         for (const SearchTexts& part : parts)
             pathKeys_.Append(part);
     }
-    // A keystroke that narrows the last search to a few rows tests only
+    // A keystroke that narrows a recent search to a few rows tests only
     // them; any other looks through all the texts at once.
-    const bool narrowing =
-        lastSearch_ && lastSearch_->Widens(search) && lastMatches_.size() < keys_.Size() / 8;
-    if (!narrowing) {
-        lastMatches_ = search.MatchingRows(keys_, pathKeys_);
+    const std::vector<qint32>* candidates = recentSearches_.Narrowest(search);
+    std::vector<qint32> matches;
+    if (!candidates || candidates->size() >= keys_.Size() / 8) {
+        matches = search.MatchingRows(keys_, pathKeys_);
     } else {
-        std::vector<qint32> candidates;
-        candidates.swap(lastMatches_);
         std::array<std::vector<qint32>, SplitWork::kParts> found;
-        SplitWork::Run(candidates.size(), 16384, [&](size_t part, size_t from, size_t to) {
+        SplitWork::Run(candidates->size(), 16384, [&](size_t part, size_t from, size_t to) {
             for (size_t i = from; i < to; ++i) {
-                const auto r = static_cast<size_t>(candidates[i]);
+                const auto r = static_cast<size_t>((*candidates)[i]);
                 if (search.Matches(keys_.At(r),
                                    search.Paths() ? pathKeys_.At(r).fields : QStringView()))
-                    found[part].push_back(candidates[i]);
+                    found[part].push_back((*candidates)[i]);
             }
         });
-        lastMatches_ = std::move(found[0]);
-        lastMatches_.insert(lastMatches_.end(), found[1].begin(), found[1].end());
+        matches = std::move(found[0]);
+        matches.insert(matches.end(), found[1].begin(), found[1].end());
     }
-    lastSearch_ = search;
-    return lastMatches_;
+    return recentSearches_.Add(search, std::move(matches), keys_.Size());
 }
 
 bool CatalogueViewCache::ReadRow(const QByteArray& line, qsizetype i, ListRow& row,

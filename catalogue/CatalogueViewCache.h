@@ -3,6 +3,7 @@
 #include "ArtistTree.h"
 #include "CatalogueView.h"
 #include "IndexTexts.h"
+#include "RecentSearches.h"
 #include "SearchQuery.h"
 #include "SearchTexts.h"
 
@@ -38,9 +39,10 @@ public:
     // Per row, the head of its artist for the artist filter.
     const std::vector<quint32>& ArtistHeads() const { return heads_; }
     const QList<ArtistGroup>& Groups() const { return tree_.Groups(); }
-    // The rows (in order) whose search text search matches. A keystroke
-    // that narrows the last search (SearchQuery::Widens) tests only the
-    // rows that one matched; a large first test runs on both cores.
+    // The rows (in order) whose search text search matches; valid until
+    // the next search or update. A keystroke that narrows a recent search
+    // (SearchQuery::Widens) to a few rows tests only those rows; any
+    // other looks through all the texts, on both cores.
     const std::vector<qint32>& SearchMatches(const SearchQuery& search);
 
 private:
@@ -70,9 +72,8 @@ private:
     // Per row, its path's search text, made the first time a search asks
     // for paths and kept up to date from then on; empty until then.
     SearchTexts pathKeys_;
-    // The last search over these rows and the rows it matched.
-    std::optional<SearchQuery> lastSearch_;
-    std::vector<qint32> lastMatches_;
+    // The last searches over these rows and the rows they matched.
+    RecentSearches recentSearches_;
     ArtistTree tree_;
     // The index cells: an insert near the top renumbers every row below
     // without allocating.

@@ -4,6 +4,8 @@
 #include <catalogue/CommaText.h>
 #include <catalogue/RecordLine.h>
 #include <catalogue/ScoreList.h>
+#include <catalogue/SearchKey.h>
+#include <catalogue/SearchQuery.h>
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -371,6 +373,47 @@ private slots:
                 if (QTest::currentTestFailed())
                     return;
             }
+        }
+    }
+
+    // Words typed letter by letter and taken back, with the path searched
+    // or not, between edits of the list: each view holds exactly the rows
+    // that the query matches when each row is tested on its own, however
+    // the search was reached (a recent one narrowed, a recent one found
+    // again, all the texts looked through).
+    void SearchesAsTypedEqualEachRowTested() {
+        CatalogueGenerator generator(7, 200);
+        ScoreList& list = ListOf(generator.Lines(1200));
+        const QString letters = QStringLiteral("yozrakpu ブルー夜空のs");
+        QRandomGenerator random(31);
+        QString typed;
+        bool paths = false;
+        for (int step = 0; step < 300; ++step) {
+            const int action = random.bounded(20);
+            if (action < 11) {
+                typed += letters[random.bounded(letters.size())];
+            } else if (action < 17) {
+                typed.chop(1);
+            } else if (action == 17) {
+                paths = !paths;
+            } else if (action == 18) {
+                list.Add(generator.NextRecordLine());
+            } else {
+                list.Delete(random.bounded(list.Count()));
+            }
+            const SearchQuery query(typed, paths);
+            const CatalogueView view = ComputeCatalogueView(list, false, 0, {}, query);
+            const CatalogueView all = ComputeCatalogueView(list, false, 0, {});
+            QList<ListRow> expected;
+            for (const ListRow& row : all.Rows) {
+                const QString key = SearchKey::OfRow(row, list.Encoding()).toString();
+                const QString path = SearchKey::PathOfRow(row, list.Encoding()).toString();
+                if (query.IsEmpty() || query.Matches(SearchKey::Split(key), path))
+                    expected.append(row);
+            }
+            QCOMPARE(view.Rows.size(), expected.size());
+            for (qsizetype r = 0; r < expected.size(); ++r)
+                QCOMPARE(view.Rows[r], expected[r]);
         }
     }
 

@@ -13,6 +13,9 @@
 #              the damage settled (the record typed in first, not timed)
 #   memory     VmHWM after start-up, after 100 keystrokes and after 10
 #              add-saves
+#   find bar   Ctrl+F after start-up, then 40 keys in the find bar (Latin
+#              letters read as kana, typed and taken back), key press to
+#              the damage settling; VmHWM after them
 # The program starts in a default folder of 40 score files, as a user's
 # would, so its file lists mark the catalogued ones from the start.
 # The key typed at once waits for the window to be in its place (the
@@ -23,8 +26,10 @@
 # reads) and as generated (no order: a file another tool wrote).
 # Figures are median / min / max over the runs; the load average is printed
 # before and after. Usage:
-#   bench/real_window.sh [-r RUNS] [-b BENCH_BUILD] [-o "ORDERS"] [RECORDS...]
-# (default 5 runs, build-bench, "saved generated", 10000 100000). Needs
+#   bench/real_window.sh [-r RUNS] [-b BENCH_BUILD] [-o "ORDERS"] [-m "MODES"]
+#                        [RECORDS...]
+# (default 5 runs, build-bench, "saved generated", modes "ready session
+# find", 10000 100000). Needs
 # xvfb, openbox,
 # x11-utils and the bench build's fretmara, make_catalogue, xdamage_probe.
 set -euo pipefail
@@ -32,11 +37,13 @@ set -euo pipefail
 runs=5
 build=build-bench
 orders="saved generated"
-while getopts r:b:o: opt; do
+modes="ready session find"
+while getopts r:b:o:m: opt; do
     case $opt in
     r) runs=$OPTARG ;;
     b) build=$OPTARG ;;
     o) orders=$OPTARG ;;
+    m) modes=$OPTARG ;;
     *) exit 2 ;;
     esac
 done
@@ -129,22 +136,27 @@ for c in "${cases[@]}"; do
     mkdir -p "$out"
     load_before=$(cut -d' ' -f1-3 /proc/loadavg)
     for r in $(seq "$runs"); do
-        probe_run ready "$order-$n" "$out/ready-$r"
-        probe_run session "$order-$n" "$out/session-$r"
+        for mode in $modes; do
+            probe_run "$mode" "$order-$n" "$out/$mode-$r"
+        done
     done
     load_after=$(cut -d' ' -f1-3 /proc/loadavg)
     # pick "KINDS" FIGURE FILE [KEYKIND]: the values of one figure from the
     # runs of those kinds ("ready session"), keys of one kind only if given.
     pick() {
         local files=()
-        for k in $1; do files+=("$out"/"$k"-*); done
+        for k in $1; do
+            for f in "$out"/"$k"-*; do [ -e "$f" ] && files+=("$f"); done
+        done
+        [ ${#files[@]} -gt 0 ] || { : >"$out/$3"; return; }
         cat "${files[@]}" | awk -v f="$2" -v kind="${4:-}" \
             '$1 == f && (kind == "" || $4 == kind) { print $2 }' >"$out/$3"
     }
-    pick "ready session" mapped_ms mapped
+    pick "ready session find" mapped_ms mapped
     pick ready first_paint_ms paint
     pick ready key_shown_ms shown
-    cat "$out"/ready-* | awk '$1 == "key_sent_ms" { s = $2 } $1 == "key_shown_ms" { print $2 - s }' >"$out/shown_after_sent"
+    { cat "$out"/ready-* 2>/dev/null || true; } |
+        awk '$1 == "key_sent_ms" { s = $2 } $1 == "key_shown_ms" { print $2 - s }' >"$out/shown_after_sent"
     pick session settled_ms settled
     pick session key_first key_first
     pick session key key
@@ -154,6 +166,11 @@ for c in "${cases[@]}"; do
     pick session vmhwm_kb hwm
     pick session vmhwm_startup_kb hwm_startup
     pick session vmhwm_keys_kb hwm_keys
+    pick find find_first find_first
+    pick find find find_letter letter
+    pick find find find_back backspace
+    pick find vmhwm_startup_kb hwm_find_startup
+    pick find vmhwm_find_kb hwm_find
     echo
     echo "### $n records in $order order, $runs fresh processes of each kind (load average $load_before before, $load_after after)"
     echo
@@ -172,6 +189,11 @@ for c in "${cases[@]}"; do
     row "peak memory VmHWM after start-up (MB)" "$out/hwm_startup" 1024
     row "peak memory VmHWM after start-up and 100 keystrokes (MB)" "$out/hwm_keys" 1024
     row "peak memory VmHWM after those and 10 add-saves (MB)" "$out/hwm" 1024
+    row "find bar: first keystroke after start-up and Ctrl+F (ms)" "$out/find_first"
+    row "find bar: following keystrokes, letters (ms)" "$out/find_letter"
+    row "find bar: following keystrokes, Backspace (ms)" "$out/find_back"
+    row "find bar: peak memory VmHWM after start-up (MB)" "$out/hwm_find_startup" 1024
+    row "find bar: peak memory VmHWM after 40 keystrokes (MB)" "$out/hwm_find" 1024
     if [ -n "${REAL_WINDOW_KEEP:-}" ]; then
         mkdir -p "$REAL_WINDOW_KEEP"
         cp -r "$out" "$REAL_WINDOW_KEEP/"

@@ -11,6 +11,10 @@
  *                                   start-up, KEYS keystrokes in the artist
  *                                   filter (100), ADDS add-saves (10), then
  *                                   the process's peak memory (VmHWM)
+ *   xdamage_probe find    PROGRAM [KEYS]
+ *                                   start-up, Ctrl+F, KEYS keystrokes in the
+ *                                   find bar (40): words in Latin letters
+ *                                   read as kana, typed and taken back
  *
  * Prints one "name value" line per figure, times in ms. A burst of damage
  * has settled when no damage came for QUIET_MS (30) after its last one; the
@@ -21,6 +25,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
+#include <X11/keysym.h>
 
 #include <errno.h>
 #include <signal.h>
@@ -42,17 +47,19 @@ static Window mainWindow;
 static int winX, winY, winW, winH, menuH;
 
 /* Places in the client area below the menu bar (x, y, w, h), as the window lays them out. */
-enum { kTree, kGrid, kFilterEdit, kArtistEdit, kTitleEdit, kNewRecord, kAddSave, kAreas };
+enum { kTree, kGrid, kGridTop, kFilterEdit, kArtistEdit, kTitleEdit, kNewRecord, kAddSave, kAreas };
 static const int kArea[kAreas][4] = {
     {0, 0, 197, 435},              /* artist tree */
     {202, 173, 471, 236},          /* list grid (between the editor and the filter bar) */
+    {202, 173, 471, 150},          /* its upper rows, above the find bar when it is open */
     {201 + 1 + 288, 411, 153, 20}, /* artist filter edit */
     {201 + 1 + 80, 3, 200, 20},    /* editor: artist */
     {201 + 1 + 80, 23, 200, 20},   /* editor: title */
     {201 + 1 + 27, 145, 23, 22},   /* new record */
     {201 + 1 + 52, 145, 75, 25},   /* add-save */
 };
-static const char* kAreaNames[kAreas] = {"tree", "grid", "filter", "artist", "title", "new", "add"};
+static const char* kAreaNames[kAreas] = {"tree",   "grid",  "grid_top", "filter",
+                                         "artist", "title", "new",      "add"};
 
 static double NowMs(void) {
     struct timespec t;
@@ -207,6 +214,19 @@ static void Key(const char* keysym) {
     XFlush(dpy);
 }
 
+/* A key pressed with Control held. */
+static void ControlKey(const char* keysym) {
+    const KeyCode control = XKeysymToKeycode(dpy, XK_Control_L);
+    const KeyCode code = XKeysymToKeycode(dpy, XStringToKeysym(keysym));
+    if (!control || !code)
+        Fail("no key code");
+    XTestFakeKeyEvent(dpy, control, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, code, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, code, False, CurrentTime);
+    XTestFakeKeyEvent(dpy, control, False, CurrentTime);
+    XFlush(dpy);
+}
+
 static void Type(const char* text) {
     for (const char* c = text; *c; ++c) {
         const char s[2] = {*c, 0};
@@ -222,6 +242,7 @@ static int Overlaps(const XRectangle* r, int area) {
 
 struct Burst {
     double first, last; /* ms after the start */
+    double lastList;    /* the last repaint of the list's upper rows, -1 if none */
     int rects;
     int areas; /* bit per area damaged */
 };
@@ -230,7 +251,7 @@ struct Burst {
  * the burst lasts at least until that area is damaged (a click repaints the
  * button at once, the work and the list's repaint come later). */
 static struct Burst Settle(double start, int needArea, double timeoutMs) {
-    struct Burst b = {-1, -1, 0, 0};
+    struct Burst b = {-1, -1, -1, 0, 0};
     double deadline = start + timeoutMs;
     XEvent e;
     for (;;) {
@@ -246,6 +267,8 @@ static struct Burst Settle(double start, int needArea, double timeoutMs) {
         if (b.first < 0)
             b.first = t;
         b.last = t;
+        if (Overlaps(&d->area, kGridTop))
+            b.lastList = t;
         ++b.rects;
         for (int a = 0; a < kAreas; ++a)
             if (Overlaps(&d->area, a))
@@ -356,11 +379,19 @@ static double StartProgram(const char* program) {
     return start;
 }
 
+static void StopProgram(void) {
+    kill(child, SIGTERM);
+    int status;
+    waitpid(child, &status, 0);
+    XCloseDisplay(dpy);
+}
+
 int main(int argc, char** argv) {
     if (argc < 3)
-        Fail("usage: xdamage_probe ready|session PROGRAM [KEYS [ADDS]]");
-    const int session = strcmp(argv[1], "session") == 0;
-    const int keys = argc > 3 ? atoi(argv[3]) : 100;
+        Fail("usage: xdamage_probe ready|session|find PROGRAM [KEYS [ADDS]]");
+    const int find = strcmp(argv[1], "find") == 0;
+    const int session = find || strcmp(argv[1], "session") == 0;
+    const int keys = argc > 3 ? atoi(argv[3]) : find ? 40 : 100;
     const int adds = argc > 4 ? atoi(argv[4]) : 10;
     setvbuf(stdout, NULL, _IOLBF, 0);
     dpy = XOpenDisplay(NULL);
@@ -417,6 +448,39 @@ int main(int argc, char** argv) {
         Click(kFilterEdit);
         AwaitFocus();
         Calm(100, 5000);
+        if (find) {
+            /* The find bar opens below the list with the focus in it. */
+            ControlKey("f");
+            Calm(300, 5000);
+            /* A title's reading and a memo's word in Latin letters, each
+             * typed and taken back letter by letter: every letter looks
+             * through all the search texts or narrows the last search.
+             * Timed to the last repaint of the list's upper rows: the find
+             * field's clear button fades in and out over 160 ms as the
+             * field fills and empties. */
+            static const char* const kWords[] = {
+                "y",         "o",         "z",         "o",         "r",
+                "a",         "BackSpace", "BackSpace", "BackSpace", "BackSpace",
+                "BackSpace", "BackSpace", "c",         "a",         "p",
+                "o",         "BackSpace", "BackSpace", "BackSpace", "BackSpace"};
+            const int wordsLength = sizeof kWords / sizeof kWords[0];
+            for (int k = 0; k < keys; ++k) {
+                const char* key = kWords[k % wordsLength];
+                const double t0 = NowMs();
+                Key(key);
+                const struct Burst b = Settle(t0, -1, 60000);
+                printf("%s %.2f %.2f %s\n", k == 0 ? "find_first" : "find",
+                       b.lastList >= 0 ? b.lastList : b.last, b.first,
+                       strcmp(key, "BackSpace") == 0 ? "backspace" : "letter");
+                const double pause = 150 - (NowMs() - t0);
+                if (pause > 0)
+                    Calm(pause, pause);
+            }
+            Calm(600, 5000);
+            printf("vmhwm_find_kb %ld\n", VmHwmKb());
+            StopProgram();
+            return 0;
+        }
         /* Letters narrow the list, Backspace widens it again (to all rows
          * when the filter empties); typed 150 ms apart, inside the cursor's
          * blink interval, so the only damage is the key's. */
@@ -464,9 +528,6 @@ int main(int argc, char** argv) {
         }
         printf("vmhwm_kb %ld\n", VmHwmKb());
     }
-    kill(child, SIGTERM);
-    int status;
-    waitpid(child, &status, 0);
-    XCloseDisplay(dpy);
+    StopProgram();
     return 0;
 }

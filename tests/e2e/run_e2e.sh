@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Starts the real program in a real X server with a window manager and drives
 # it as a user would: the first run, adding a score from the folder board,
-# text typed as an input method gives it, the mouse wheel over a box without
-# the focus, opening a score through the desktop's opener, starting in a
-# folder that cannot be read or that is gone, and quitting through the file
-# menu with the keyboard. Usage: run_e2e.sh <fretmara executable>
+# text typed as an input method gives it, a title found in the find bar, the
+# mouse wheel over a box without the focus, opening a score through the
+# desktop's opener, starting in a folder that cannot be read or that is
+# gone, and quitting through the file menu with the keyboard. Usage: run_e2e.sh <fretmara executable>
 # With E2E_SHOTS=<folder> it leaves screenshots there.
 set -euo pipefail
 
@@ -177,6 +177,7 @@ OPEN_SCORE="$((201 + 1 + 2 + 11)) $((1 + 96 + 11))"
 ARTIST="$((201 + 1 + 80 + 100)) $((1 + 2 + 10))"
 TITLE="$((201 + 1 + 80 + 100)) $((1 + 22 + 10))"
 CATEGORY="$((201 + 1 + 368 + 30)) $((1 + 2 + 10))"
+MEMO="$((201 + 1 + 200)) $((1 + 42 + 40))"
 DRIVES="$((678 + 1 + 1 + 60)) $((1 + 17 + 9))"
 DIRECTORIES="$((678 + 40)) $((1 + 36 + 40))"
 FIRST_FILE="$((678 + 40)) $((1 + 36 + 84 + 3 + 9))"
@@ -259,6 +260,44 @@ quit_by_menu
 cmp -s "$catalogue" "$work/expected.csv" ||
     fail "typed text stored as [$(od -An -tx1 "$catalogue" | tr -d '\n')]"
 pass "typed JIS-style characters stored as code page bytes"
+
+# ---------------------------------------------------------------- the find bar
+
+# Ctrl+F, then a title typed in hiragana: the list keeps only the record
+# whose title is in katakana, so a click on its first row loads that
+# record, and a memo changed and saved is that record's. The kana get keys
+# of their own before the start, as above.
+for ch in ろ び ん; do
+    code=$(printf '%s' "$ch" | iconv -f UTF-8 -t UTF-32BE | od -An -tx1 | tr -d ' \n' | sed 's/^0*//')
+    xmodmap -e "keycode ${free_keys[$i]} = U$code U$code"
+    i=$((i + 1))
+done
+{ printf '0,"あいみょん ","マリーゴールド ",/s/a.pdf,\r\n'
+  printf '1,"スピッツ ","ロビンソン ",/s/b.pdf,"カポ2"\r\n'
+  printf '0,"米津玄師 ","Lemon ",/s/c.pdf,\r\n'; } | iconv -f UTF-8 -t CP932 > "$catalogue"
+start
+attach
+settled 202 173 470 236
+before=$(pixels $(at 202 173) 470 236)
+xdotool key ctrl+f
+xdotool type --delay 80 'ろびん'
+wait_until "the list did not change" test "$(pixels $(at 202 173) 470 236)" != "$before"
+settled 202 173 470 236
+shot find-typed
+click 300 197 # the list's first row
+click $MEMO
+xdotool key ctrl+End
+xdotool type --delay 40 'x'
+stamp=$(stat -c %i "$catalogue")
+click $CHANGE_SAVE
+wait_until "nothing saved" test "$(stat -c %i "$catalogue")" != "$stamp"
+quit_by_menu
+saved=$(iconv -f CP932 -t UTF-8 "$catalogue")
+grep -q '^1,"スピッツ ","ロビンソン ",/s/b.pdf,"\{0,1\}カポ2x' <<<"$saved" &&
+    grep -q '^0,"あいみょん ","マリーゴールド ",/s/a.pdf,' <<<"$saved" &&
+    grep -q '^0,"米津玄師 ","Lemon ",/s/c.pdf,' <<<"$saved" ||
+    fail "after the search the catalogue holds [$saved]"
+pass "a title found by typing its kana in the find bar"
 
 # ---------------------------------------------------------------- the mouse wheel
 

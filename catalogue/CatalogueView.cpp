@@ -42,7 +42,10 @@ CatalogueView ComputeCatalogueView(ScoreList& scoreList, bool categoryFilterOn,
         return filter.MayPass(heads[r]) && (filter.HeadDecides() || filter.Passes(rows[i][1]));
     };
     QList<qint32> picked;
-    if (!search.IsEmpty()) {
+    if (!search.IsEmpty() && !categoryFilterOn && artistFilter.isEmpty()) {
+        // The search alone: the view shares the rows it matched.
+        picked = cache.SearchMatches(search);
+    } else if (!search.IsEmpty()) {
         for (const qint32 i : cache.SearchMatches(search)) {
             if (passes(i))
                 picked.append(i);

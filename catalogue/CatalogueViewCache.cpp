@@ -54,9 +54,9 @@ void CatalogueViewCache::Update(const QList<QByteArray>& lines, quint64 version,
     recentSearches_.Clear();
 }
 
-const std::vector<qint32>& CatalogueViewCache::SearchMatches(const SearchQuery& search) {
+const QList<qint32>& CatalogueViewCache::SearchMatches(const SearchQuery& search) {
     TakeKeys();
-    if (const std::vector<qint32>* rows = recentSearches_.Find(search))
+    if (const QList<qint32>* rows = recentSearches_.Find(search))
         return *rows;
     if (search.Paths() && pathKeys_.Size() != keys_.Size()) {
         std::array<SearchTexts, SplitWork::kParts> parts;
@@ -72,22 +72,25 @@ const std::vector<qint32>& CatalogueViewCache::SearchMatches(const SearchQuery& 
     }
     // A keystroke that narrows a recent search to a few rows tests only
     // them; any other looks through all the texts at once.
-    const std::vector<qint32>* candidates = recentSearches_.Narrowest(search);
-    std::vector<qint32> matches;
-    if (!candidates || candidates->size() >= keys_.Size() / 8) {
-        matches = search.MatchingRows(keys_, pathKeys_);
+    const QList<qint32>* candidates = recentSearches_.Narrowest(search);
+    QList<qint32> matches;
+    if (!candidates || static_cast<size_t>(candidates->size()) >= keys_.Size() / 8) {
+        matches = search.MatchingRows(keys_, pathKeys_, searchMarks_);
     } else {
         std::array<std::vector<qint32>, SplitWork::kParts> found;
-        SplitWork::Run(candidates->size(), 16384, [&](size_t part, size_t from, size_t to) {
+        const auto count = static_cast<size_t>(candidates->size());
+        SplitWork::Run(count, 16384, [&](size_t part, size_t from, size_t to) {
             for (size_t i = from; i < to; ++i) {
-                const auto r = static_cast<size_t>((*candidates)[i]);
+                const qint32 row = (*candidates)[static_cast<qsizetype>(i)];
+                const auto r = static_cast<size_t>(row);
                 if (search.Matches(keys_.At(r),
                                    search.Paths() ? pathKeys_.At(r).fields : QStringView()))
-                    found[part].push_back((*candidates)[i]);
+                    found[part].push_back(row);
             }
         });
-        matches = std::move(found[0]);
-        matches.insert(matches.end(), found[1].begin(), found[1].end());
+        matches.reserve(static_cast<qsizetype>(found[0].size() + found[1].size()));
+        matches.append(QList<qint32>(found[0].begin(), found[0].end()));
+        matches.append(QList<qint32>(found[1].begin(), found[1].end()));
     }
     return recentSearches_.Add(search, std::move(matches), keys_.Size());
 }

@@ -43,7 +43,7 @@ public:
     // the next search or update. A keystroke that narrows a recent search
     // (SearchQuery::Widens) to a few rows tests only those rows; any
     // other looks through all the texts, on both cores.
-    const std::vector<qint32>& SearchMatches(const SearchQuery& search);
+    const QList<qint32>& SearchMatches(const SearchQuery& search);
 
 private:
     // Room for count rows in the row lists, with some to spare.
@@ -74,6 +74,7 @@ private:
     SearchTexts pathKeys_;
     // The last searches over these rows and the rows they matched.
     RecentSearches recentSearches_;
+    SearchQuery::Marks searchMarks_;
     ArtistTree tree_;
     // The index cells: an insert near the top renumbers every row below
     // without allocating.

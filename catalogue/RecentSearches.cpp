@@ -1,6 +1,6 @@
 #include "RecentSearches.h"
 
-const std::vector<qint32>* RecentSearches::Find(const SearchQuery& query) {
+const QList<qint32>* RecentSearches::Find(const SearchQuery& query) {
     for (auto it = searches_.begin(); it != searches_.end(); ++it) {
         if (it->query == query) {
             searches_.splice(searches_.begin(), searches_, it);
@@ -10,8 +10,8 @@ const std::vector<qint32>* RecentSearches::Find(const SearchQuery& query) {
     return nullptr;
 }
 
-const std::vector<qint32>* RecentSearches::Narrowest(const SearchQuery& query) const {
-    const std::vector<qint32>* narrowest = nullptr;
+const QList<qint32>* RecentSearches::Narrowest(const SearchQuery& query) const {
+    const QList<qint32>* narrowest = nullptr;
     for (const Search& search : searches_) {
         if (search.query.Widens(query) && (!narrowest || search.rows.size() < narrowest->size()))
             narrowest = &search.rows;
@@ -19,13 +19,13 @@ const std::vector<qint32>* RecentSearches::Narrowest(const SearchQuery& query) c
     return narrowest;
 }
 
-const std::vector<qint32>& RecentSearches::Add(const SearchQuery& query, std::vector<qint32> rows,
-                                               size_t rowCount) {
+const QList<qint32>& RecentSearches::Add(const SearchQuery& query, QList<qint32> rows,
+                                         size_t rowCount) {
     searches_.push_front({query, std::move(rows)});
     size_t kept = 0;
     size_t count = 0;
     for (auto it = searches_.begin(); it != searches_.end(); ++count) {
-        kept += it->rows.size();
+        kept += static_cast<size_t>(it->rows.size());
         if (count > 0 && (count >= kMostSearches || kept > 2 * rowCount))
             it = searches_.erase(it);
         else

@@ -3,6 +3,8 @@
 #include "SearchFolding.h"
 #include "SearchKey.h"
 
+#include <core/HeapReuse.h>
+
 #include <QRegularExpression>
 
 SearchQuery::SearchQuery(const QString& text, bool paths) : text_(text), paths_(paths) {
@@ -57,26 +59,36 @@ bool SearchQuery::Matches(SearchKey::Sections key, QStringView path) const {
     return true;
 }
 
-std::vector<qint32> SearchQuery::MatchingRows(const SearchTexts& keys,
-                                              const SearchTexts& paths) const {
+QList<qint32> SearchQuery::MatchingRows(const SearchTexts& keys, const SearchTexts& paths,
+                                        Marks& marks) const {
     const size_t count = keys.Size();
-    std::vector<quint8> all(count, 1);
-    std::vector<quint8> word(count);
+    marks.all.assign(count, 1);
+    marks.word.resize(count);
     for (const Word& w : words_) {
-        std::fill(word.begin(), word.end(), 0);
+        std::fill(marks.word.begin(), marks.word.end(), 0);
         const SearchTexts::Sought inKeys[] = {
             {w.kana, false}, {w.romaji, false}, {w.loose, true}, {w.looseRomaji, true}};
-        keys.Mark(inKeys, word);
+        keys.Mark(inKeys, marks.word);
         if (paths_ && paths.Size() == count)
-            paths.Mark(std::span(inKeys).first(2), word);
+            paths.Mark(std::span(inKeys).first(2), marks.word);
         for (size_t r = 0; r < count; ++r)
-            all[r] &= word[r];
+            marks.all[r] &= marks.word[r];
     }
-    std::vector<qint32> rows;
+    // Counted first, to be written once into memory of the right size, and
+    // without a branch per row: which rows match follows no pattern a
+    // processor could guess.
+    size_t found = 0;
+    for (const quint8 mark : marks.all)
+        found += mark;
+    QList<qint32> rows;
+    HeapReuse::ReserveLarge(rows, found + 1);
+    rows.resize(static_cast<qsizetype>(found + 1));
+    size_t at = 0;
     for (size_t r = 0; r < count; ++r) {
-        if (all[r])
-            rows.push_back(static_cast<qint32>(r));
+        rows[static_cast<qsizetype>(at)] = static_cast<qint32>(r);
+        at += marks.all[r];
     }
+    rows.resize(static_cast<qsizetype>(found));
     return rows;
 }
 

@@ -24,9 +24,17 @@ public:
     // key: the sections of the record's SearchKey; path: its path's
     // (SearchKey::OfPath), read only when paths are searched.
     bool Matches(SearchKey::Sections key, QStringView path = {}) const;
+    // Where a search through all the texts marks the rows: kept from one
+    // search to the next, as a million rows' marks made anew for each
+    // keystroke cost more in page faults than the search itself.
+    struct Marks {
+        std::vector<quint8> all;
+        std::vector<quint8> word;
+    };
     // The rows whose texts (and paths, when searched) match, in order: each
     // form of each word looked for once through all the texts.
-    std::vector<qint32> MatchingRows(const SearchTexts& keys, const SearchTexts& paths) const;
+    QList<qint32> MatchingRows(const SearchTexts& keys, const SearchTexts& paths,
+                               Marks& marks) const;
     // Whether every record the narrower query passes, this one passes too:
     // each form of each of its words holds a form of this one's word that
     // is compared with the same section.

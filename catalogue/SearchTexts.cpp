@@ -92,27 +92,46 @@ void SearchTexts::CompactIfSparse() {
 
 namespace {
 
-// The first position from at on that holds one of the characters wanted:
-// eight characters at a time, the memory being what a search of a large
-// catalogue waits for.
-qsizetype FindAny(QStringView block, qsizetype at, std::span<const char16_t> wanted) {
+// The first one or two characters of each text sought.
+struct Heads {
+    std::array<char16_t, SearchTexts::kMostSought> first{};
+    std::array<char16_t, SearchTexts::kMostSought> second{};
+    std::array<bool, SearchTexts::kMostSought> single{};
+    size_t count = 0;
+};
+
+// The first position from at on where one of the texts may start: its
+// first two characters there (one, for a text of one). Eight positions at
+// a time: most keystrokes look through every text, and a lone first
+// letter ("t", "た") is everywhere.
+qsizetype FindAny(QStringView block, qsizetype at, const Heads& heads) {
     const char16_t* data = block.utf16();
 #ifdef __SSE2__
-    __m128i each[SearchTexts::kMostSought] = {};
-    for (size_t i = 0; i < wanted.size(); ++i)
-        each[i] = _mm_set1_epi16(static_cast<short>(wanted[i]));
-    for (; at + 8 <= block.size(); at += 8) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-        __m128i found = _mm_cmpeq_epi16(chunk, each[0]);
-        for (size_t i = 1; i < wanted.size(); ++i)
-            found = _mm_or_si128(found, _mm_cmpeq_epi16(chunk, each[i]));
+    __m128i first[SearchTexts::kMostSought];
+    __m128i second[SearchTexts::kMostSought];
+    for (size_t i = 0; i < heads.count; ++i) {
+        first[i] = _mm_set1_epi16(static_cast<short>(heads.first[i]));
+        second[i] = _mm_set1_epi16(static_cast<short>(heads.second[i]));
+    }
+    const __m128i all = _mm_set1_epi16(-1);
+    for (; at + 9 <= block.size(); at += 8) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 1));
+        __m128i found = _mm_setzero_si128();
+        for (size_t i = 0; i < heads.count; ++i) {
+            const __m128i then = heads.single[i] ? all : _mm_cmpeq_epi16(next, second[i]);
+            found = _mm_or_si128(found, _mm_and_si128(_mm_cmpeq_epi16(here, first[i]), then));
+        }
         if (const int mask = _mm_movemask_epi8(found))
             return at + std::countr_zero(static_cast<unsigned>(mask)) / 2;
     }
 #endif
     for (; at < block.size(); ++at) {
-        if (std::find(wanted.begin(), wanted.end(), data[at]) != wanted.end())
-            return at;
+        for (size_t i = 0; i < heads.count; ++i) {
+            if (data[at] == heads.first[i] &&
+                (heads.single[i] || (at + 1 < block.size() && data[at + 1] == heads.second[i])))
+                return at;
+        }
     }
     return -1;
 }
@@ -120,13 +139,16 @@ qsizetype FindAny(QStringView block, qsizetype at, std::span<const char16_t> wan
 } // namespace
 
 void SearchTexts::Mark(std::span<const Sought> sought, std::vector<quint8>& marks) const {
-    std::array<char16_t, kMostSought> firsts{};
-    size_t count = 0;
+    Heads heads;
     for (const Sought& s : sought.first(std::min(sought.size(), kMostSought))) {
-        if (!s.text.isEmpty())
-            firsts[count++] = s.text.front().unicode();
+        if (s.text.isEmpty())
+            continue;
+        heads.first[heads.count] = s.text[0].unicode();
+        heads.single[heads.count] = s.text.size() == 1;
+        heads.second[heads.count] = s.text.size() > 1 ? s.text[1].unicode() : 0;
+        ++heads.count;
     }
-    if (count == 0)
+    if (heads.count == 0)
         return;
     // Each part looks through the stretch of the block its rows span: a
     // text found is in the row that starts last before it, when within
@@ -149,7 +171,7 @@ void SearchTexts::Mark(std::span<const Sought> sought, std::vector<quint8>& mark
         };
         size_t k = from;
         for (qsizetype at = spans_[byStart_[from]].start;;) {
-            at = FindAny(block, at, std::span(firsts).first(count));
+            at = FindAny(block, at, heads);
             if (at < 0)
                 return;
             while (k + 1 < to && spans_[byStart_[k + 1]].start <= at)

@@ -172,12 +172,13 @@ void tst_Search::narrowingKeepsEveryMatch() {
     for (const bool withPaths : {false, true}) {
         for (const QString& wide : typed) {
             const SearchQuery wider(wide, withPaths);
-            std::vector<qint32> each;
+            QList<qint32> each;
             for (size_t r = 0; r < keys.Size(); ++r) {
                 if (wider.Matches(keys.At(r), paths.At(r).fields))
-                    each.push_back(static_cast<qint32>(r));
+                    each.append(static_cast<qint32>(r));
             }
-            QCOMPARE(wider.MatchingRows(keys, paths), each);
+            SearchQuery::Marks marks;
+            QCOMPARE(wider.MatchingRows(keys, paths, marks), each);
             for (const QString& narrow : typed) {
                 const SearchQuery narrower(narrow, withPaths);
                 if (!wider.Widens(narrower))

@@ -379,6 +379,31 @@ static double StartProgram(const char* program) {
     return start;
 }
 
+/* Types keys of the sequence over and over, each 150 ms after the last
+ * (inside the cursor's blink interval, so the only damage is the key's),
+ * and prints for each the time to its damage settled, or to the last
+ * repaint of the list's upper rows with listOnly: "NAME_first" for the
+ * first key, "NAME" for the others, with the first damage and the kind. */
+static void TypeTimed(const char* name, const char* const* sequence, int length, int keys,
+                      int listOnly) {
+    char first[32];
+    snprintf(first, sizeof first, "%s_first", name);
+    for (int k = 0; k < keys; ++k) {
+        const char* key = sequence[k % length];
+        const double t0 = NowMs();
+        Key(key);
+        const struct Burst b = Settle(t0, -1, 60000);
+        printf("%s %.2f %.2f %s\n", k == 0 ? first : name,
+               listOnly && b.lastList >= 0 ? b.lastList : b.last, b.first,
+               strcmp(key, "BackSpace") == 0 ? "backspace" : "letter");
+        if (k == 0)
+            PrintAreas(first, b.areas);
+        const double pause = 150 - (NowMs() - t0);
+        if (pause > 0)
+            Calm(pause, pause);
+    }
+}
+
 static void StopProgram(void) {
     kill(child, SIGTERM);
     int status;
@@ -463,44 +488,18 @@ int main(int argc, char** argv) {
                 "a",         "BackSpace", "BackSpace", "BackSpace", "BackSpace",
                 "BackSpace", "BackSpace", "c",         "a",         "p",
                 "o",         "BackSpace", "BackSpace", "BackSpace", "BackSpace"};
-            const int wordsLength = sizeof kWords / sizeof kWords[0];
-            for (int k = 0; k < keys; ++k) {
-                const char* key = kWords[k % wordsLength];
-                const double t0 = NowMs();
-                Key(key);
-                const struct Burst b = Settle(t0, -1, 60000);
-                printf("%s %.2f %.2f %s\n", k == 0 ? "find_first" : "find",
-                       b.lastList >= 0 ? b.lastList : b.last, b.first,
-                       strcmp(key, "BackSpace") == 0 ? "backspace" : "letter");
-                const double pause = 150 - (NowMs() - t0);
-                if (pause > 0)
-                    Calm(pause, pause);
-            }
+            TypeTimed("find", kWords, sizeof kWords / sizeof kWords[0], keys, 1);
             Calm(600, 5000);
             printf("vmhwm_find_kb %ld\n", VmHwmKb());
             StopProgram();
             return 0;
         }
         /* Letters narrow the list, Backspace widens it again (to all rows
-         * when the filter empties); typed 150 ms apart, inside the cursor's
-         * blink interval, so the only damage is the key's. */
+         * when the filter empties). */
         static const char* const kSequence[] = {"t",         "h",         "BackSpace", "BackSpace",
                                                 "s",         "BackSpace", "m",         "i",
                                                 "BackSpace", "BackSpace"};
-        const int sequenceLength = sizeof kSequence / sizeof kSequence[0];
-        for (int k = 0; k < keys; ++k) {
-            const char* key = kSequence[k % sequenceLength];
-            const double t0 = NowMs();
-            Key(key);
-            const struct Burst b = Settle(t0, -1, 20000);
-            printf("%s %.2f %.2f %s\n", k == 0 ? "key_first" : "key", b.last, b.first,
-                   strcmp(key, "BackSpace") == 0 ? "backspace" : "letter");
-            if (k == 0)
-                PrintAreas("key_first", b.areas);
-            const double pause = 150 - (NowMs() - t0);
-            if (pause > 0)
-                Calm(pause, pause);
-        }
+        TypeTimed("key", kSequence, sizeof kSequence / sizeof kSequence[0], keys, 0);
         Calm(600, 5000);
         printf("vmhwm_keys_kb %ld\n", VmHwmKb());
         char title[32];

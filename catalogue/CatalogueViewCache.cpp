@@ -17,6 +17,9 @@
 #include <span>
 #include <utility>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace {
 
 // Up to this many lines added or gone since the last update are edited in
@@ -148,6 +151,9 @@ void CatalogueViewCache::Rebuild(const QList<QByteArray>& lines, CatalogueCollat
     // shared copy of the rows, which an edit here detaches from; the
     // first search or edit waits for it.
     keysAhead_ = std::async(std::launch::async, [rows = rows_, encoding = encoding_] {
+        // Only on time the window leaves over: at start-up it shares two
+        // cores with the load and the first view, which the user waits for.
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
         SearchTexts keys;
         // About what a record's fields hold: one block, seldom grown.
         keys.Reserve(static_cast<size_t>(rows.size()), rows.size() * 48);

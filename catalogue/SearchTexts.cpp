@@ -138,9 +138,10 @@ qsizetype FindAny(QStringView block, qsizetype at, const Heads& heads) {
 
 } // namespace
 
-void SearchTexts::Mark(std::span<const Sought> sought, std::vector<quint8>& marks) const {
+void SearchTexts::Mark(std::span<const Sought> all, std::vector<quint8>& marks) const {
+    const std::span<const Sought> sought = all.first(std::min(all.size(), kMostSought));
     Heads heads;
-    for (const Sought& s : sought.first(std::min(sought.size(), kMostSought))) {
+    for (const Sought& s : sought) {
         if (s.text.isEmpty())
             continue;
         heads.first[heads.count] = s.text[0].unicode();

@@ -19,6 +19,8 @@ private slots:
     void spans_data();
     void spans();
     void widens();
+    void readings_data();
+    void readings();
     void narrowingKeepsEveryMatch();
     void textsAgainstStrings();
 };
@@ -143,6 +145,34 @@ void tst_Search::widens() {
     // Latin letters read as kana change as more are typed ("s" alone, "su").
     QVERIFY(
         !SearchQuery(QStringLiteral("s"), false).Widens(SearchQuery(QStringLiteral("su"), false)));
+}
+
+// What Debian's IPA dictionary answers for a few artists' names, wrong
+// guesses included (達郎 is タツロウ, 米津 is ヨネヅ): pinned, so that a
+// new dictionary that reads them otherwise shows here.
+void tst_Search::readings_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reading");
+    const auto row = [](const char* name, const char* reading) {
+        QTest::newRow(name) << QString::fromUtf8(name) << QString::fromUtf8(reading);
+    };
+    row("米津玄師", "ヨネツゲンシ");
+    row("中島みゆき", "ナカジマミユキ");
+    row("山下達郎", "ヤマシタタツオ");
+    row("宇多田ヒカル", "ウタダヒカル");
+    row("松任谷由実", "マツトウヤユミ");
+    row("井上陽水", "イノウエヨウスイ");
+    row("桑田佳祐", "クワタケイスケ");
+    row("長渕剛", "ナガブチツヨシ");
+}
+
+void tst_Search::readings() {
+    QFETCH(QString, name);
+    QFETCH(QString, reading);
+    const QString read = KanjiReadings::Of(name);
+    if (read.isEmpty())
+        QSKIP("no reading dictionary installed");
+    QCOMPARE(read, reading);
 }
 
 // Records of every kind the rules read (kana, Latin, kanji with readings),

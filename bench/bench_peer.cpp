@@ -30,7 +30,6 @@
 #include <catalogue/CatalogueView.h>
 #include <catalogue/RecordLine.h>
 #include <catalogue/ScoreList.h>
-#include <catalogue/SearchKey.h>
 #include <catalogue/SearchQuery.h>
 #include <catalogue/SearchTexts.h>
 #include <catalogue/ShiftJisCodec.h>
@@ -391,11 +390,8 @@ void BM_Fretmara_SearchKeys(benchmark::State& state) {
     std::vector<double> times;
     double bytes = 0;
     for (auto _ : state) {
-        SearchTexts keys;
         const auto start = std::chrono::steady_clock::now();
-        keys.Reserve(static_cast<size_t>(rows.size()), rows.size() * 48);
-        for (const ListRow& row : rows)
-            keys.Append(SearchKey::OfRow(row, TextEncoding::ShiftJis));
+        const SearchTexts keys = SearchTexts::OfRows(rows, TextEncoding::ShiftJis);
         const double ms = MillisecondsSince(start);
         state.SetIterationTime(ms / 1000.0);
         times.push_back(ms);

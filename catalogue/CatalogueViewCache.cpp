@@ -80,7 +80,7 @@ const QList<qint32>& CatalogueViewCache::SearchMatches(const SearchQuery& search
     if (!candidates || static_cast<size_t>(candidates->size()) >= keys_.Size() / 8) {
         matches = search.MatchingRows(keys_, pathKeys_, searchMarks_);
     } else {
-        std::array<std::vector<qint32>, SplitWork::kParts> found;
+        std::array<QList<qint32>, SplitWork::kParts> found;
         const auto count = static_cast<size_t>(candidates->size());
         SplitWork::Run(count, 16384, [&](size_t part, size_t from, size_t to) {
             for (size_t i = from; i < to; ++i) {
@@ -88,12 +88,11 @@ const QList<qint32>& CatalogueViewCache::SearchMatches(const SearchQuery& search
                 const auto r = static_cast<size_t>(row);
                 if (search.Matches(keys_.At(r),
                                    search.Paths() ? pathKeys_.At(r).fields : QStringView()))
-                    found[part].push_back(row);
+                    found[part].append(row);
             }
         });
-        matches.reserve(static_cast<qsizetype>(found[0].size() + found[1].size()));
-        matches.append(QList<qint32>(found[0].begin(), found[0].end()));
-        matches.append(QList<qint32>(found[1].begin(), found[1].end()));
+        matches = std::move(found[0]);
+        matches.append(found[1]);
     }
     return recentSearches_.Add(search, std::move(matches), keys_.Size());
 }
@@ -154,11 +153,7 @@ void CatalogueViewCache::Rebuild(const QList<QByteArray>& lines, CatalogueCollat
         // Only on time the window leaves over: at start-up it shares two
         // cores with the load and the first view, which the user waits for.
         ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
-        SearchTexts keys;
-        // About what a record's fields hold: one block, seldom grown.
-        keys.Reserve(static_cast<size_t>(rows.size()), rows.size() * 48);
-        for (const ListRow& row : rows)
-            keys.Append(SearchKey::OfRow(row, encoding));
+        SearchTexts keys = SearchTexts::OfRows(rows, encoding);
         KanjiReadings::ReleaseDictionary();
         // The rules that read Latin letters as kana are compiled on first
         // use, once for all threads: here rather than on the first Latin

@@ -10,6 +10,15 @@
 #include <emmintrin.h>
 #endif
 
+SearchTexts SearchTexts::OfRows(const QList<ListRow>& rows, TextEncoding encoding) {
+    SearchTexts texts;
+    // About what a record's fields hold: one block, seldom grown.
+    texts.Reserve(static_cast<size_t>(rows.size()), rows.size() * 48);
+    for (const ListRow& row : rows)
+        texts.Append(SearchKey::OfRow(row, encoding));
+    return texts;
+}
+
 void SearchTexts::Reserve(size_t rows, qsizetype characters) {
     spans_.reserve(rows);
     byStart_.reserve(rows);
@@ -92,8 +101,10 @@ void SearchTexts::CompactIfSparse() {
 
 namespace {
 
-// The first one or two characters of each text sought.
+// The texts sought that are not empty, with their first one or two
+// characters.
 struct Heads {
+    std::array<QStringView, SearchTexts::kMostSought> text{};
     std::array<char16_t, SearchTexts::kMostSought> first{};
     std::array<char16_t, SearchTexts::kMostSought> second{};
     std::array<bool, SearchTexts::kMostSought> single{};
@@ -138,12 +149,14 @@ qsizetype FindAny(QStringView block, qsizetype at, const Heads& heads) {
 
 } // namespace
 
-void SearchTexts::Mark(std::span<const Sought> all, std::vector<quint8>& marks) const {
-    const std::span<const Sought> sought = all.first(std::min(all.size(), kMostSought));
+void SearchTexts::Mark(std::span<const Sought> sought, std::vector<quint8>& marks) const {
     Heads heads;
-    for (const Sought& s : sought) {
+    std::array<bool, kMostSought> readings{};
+    for (const Sought& s : sought.first(std::min(sought.size(), kMostSought))) {
         if (s.text.isEmpty())
             continue;
+        heads.text[heads.count] = s.text;
+        readings[heads.count] = s.readings;
         heads.first[heads.count] = s.text[0].unicode();
         heads.single[heads.count] = s.text.size() == 1;
         heads.second[heads.count] = s.text.size() > 1 ? s.text[1].unicode() : 0;
@@ -160,12 +173,13 @@ void SearchTexts::Mark(std::span<const Sought> all, std::vector<quint8>& marks) 
         const qsizetype end = to < byStart_.size() ? spans_[byStart_[to]].start : chars_.size();
         const QStringView block = QStringView(chars_).first(end);
         const auto holds = [&](qsizetype at, const Span& span) {
-            for (const Sought& s : sought) {
-                const qsizetype sectionStart = span.start + (s.readings ? span.fields + 1 : 0);
-                const qsizetype sectionEnd = span.start + (s.readings ? span.size : span.fields);
+            for (size_t i = 0; i < heads.count; ++i) {
+                const QStringView text = heads.text[i];
+                const qsizetype sectionStart = span.start + (readings[i] ? span.fields + 1 : 0);
+                const qsizetype sectionEnd = span.start + (readings[i] ? span.size : span.fields);
                 // Compared in place: most texts sought are a few characters.
-                if (!s.text.isEmpty() && at >= sectionStart && at + s.text.size() <= sectionEnd &&
-                    std::equal(s.text.begin(), s.text.end(), block.begin() + at))
+                if (at >= sectionStart && at + text.size() <= sectionEnd &&
+                    std::equal(text.begin(), text.end(), block.begin() + at))
                     return true;
             }
             return false;

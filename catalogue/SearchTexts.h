@@ -2,6 +2,7 @@
 
 #include "SearchKey.h"
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -16,6 +17,8 @@
 // each are found once, as it is added.
 class SearchTexts {
 public:
+    // The texts of all those rows, in that encoding.
+    static SearchTexts OfRows(const QList<ListRow>& rows, TextEncoding encoding);
     void Reserve(size_t rows, qsizetype characters);
     void Clear();
     size_t Size() const { return spans_.size(); }
